@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Files and folders by Windows path.
+namespace qorv::platform::fileapi {
+
+struct FoundFile {
+  std::string name;  // the entry's name as stored
+  bool directory = false;
+  bool hidden = false;  // its name starts with "."
+  bool read_only = false;
+};
+
+// Windows pattern match of one name: "*" any run, "?" one character, ignoring case;
+// "*.*" also matches names without a dot.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// FindFirstFile/FindNextFile: the entries of the pattern's folder whose names match its
+// last component (which may hold wildcards), without "." and "..". An invalid name or a
+// missing folder gives no entries.
+std::vector<FoundFile> FindFiles(std::string_view windows_pattern);
+
+// Copies a file, replacing the target unless `fail_if_exists`; never creates folders.
+bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
+
+// Creates every missing folder of the path up to its last separator (a path ending in
+// "\" names a folder; after the last "\" stands a file name that is not created).
+bool MakeSureDirectoryPathExists(std::string_view windows_path);
+
+// The host file system has no 8.3 names: an existing path comes back unchanged, a
+// missing one as "".
+std::string GetShortPathName(std::string_view windows_path);
+
+}  // namespace qorv::platform::fileapi
