@@ -32,7 +32,8 @@ Registry& TheRegistry() {
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -50,8 +51,8 @@ HRESULT RegisterClassObject(const GUID& clsid, IClassFactory* factory) {
 HRESULT RevokeClassObject(const GUID& clsid) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
-  const auto removed =
-      std::erase_if(registry.classes, [&](const ClassEntry& entry) { return entry.clsid == clsid; });
+  const auto removed = std::erase_if(registry.classes,
+                                     [&](const ClassEntry& entry) { return entry.clsid == clsid; });
   return removed ? S_OK : REGDB_E_CLASSNOTREG;
 }
 
@@ -81,8 +82,9 @@ HRESULT RegisterProgId(std::string_view progid, const GUID& clsid) {
 HRESULT UnregisterProgId(std::string_view progid) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
-  const auto removed = std::erase_if(
-      registry.progids, [&](const ProgIdEntry& entry) { return EqualIgnoringCase(entry.progid, progid); });
+  const auto removed = std::erase_if(registry.progids, [&](const ProgIdEntry& entry) {
+    return EqualIgnoringCase(entry.progid, progid);
+  });
   return removed ? S_OK : REGDB_E_CLASSNOTREG;
 }
 

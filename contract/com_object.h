@@ -19,7 +19,8 @@ class ComObject : public First, public Rest... {
     if (iid == IUnknown::kIid || iid == First::kIid) {
       *object = static_cast<First*>(this);
     } else {
-      ((iid == Rest::kIid ? (*object = static_cast<Rest*>(this), true) : false) || ...);
+      static_cast<void>(
+          ((iid == Rest::kIid && (*object = static_cast<Rest*>(this)) != nullptr) || ...));
     }
     if (!*object) return E_NOINTERFACE;
     AddRef();

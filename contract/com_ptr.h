@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "contract/unknown.h"
@@ -18,6 +19,9 @@ class ComPtr {
   }
   ComPtr(const ComPtr& other) : ComPtr(other.ptr_) {}
   ComPtr(ComPtr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
+  // From a pointer to a class that implements T.
+  template <typename U>
+  requires std::is_convertible_v<U*, T*> ComPtr(ComPtr<U> other) : ptr_(other.Detach()) {}
   ~ComPtr() { Reset(); }
 
   ComPtr& operator=(ComPtr other) noexcept {

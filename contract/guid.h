@@ -41,8 +41,8 @@ constexpr std::optional<uint32_t> Hex(std::string_view text, size_t at, size_t d
 // Parses the braced registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (hex digits in
 // either case); anything else gives nullopt.
 constexpr std::optional<GUID> ParseGuid(std::string_view text) {
-  if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' ||
-      text[14] != '-' || text[19] != '-' || text[24] != '-') {
+  if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
+      text[19] != '-' || text[24] != '-') {
     return std::nullopt;
   }
   // Offset and digit count of each field; data4 is eight single bytes.
