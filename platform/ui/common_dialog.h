@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ui/ui_backend.h"
+
 namespace qorv::platform::ui {
 
 // Flags of the common file dialog that the forms set.
@@ -24,6 +26,9 @@ class CommonDialog {
 
   void ShowSave();
   void ShowOpen();
+
+ private:
+  void Show(FileDialogKind kind);
 };
 
 }  // namespace qorv::platform::ui

@@ -7,7 +7,16 @@ namespace qorv::platform::ui {
 
 class Form;
 
-enum class ControlKind { kButton, kTextBox, kCheckBox, kOptionButton, kLabel, kFrame, kMenu, kMenuItem };
+enum class ControlKind {
+  kButton,
+  kTextBox,
+  kCheckBox,
+  kOptionButton,
+  kLabel,
+  kFrame,
+  kMenu,
+  kMenuItem
+};
 
 // Position and size in twips (15 to a pixel at 96 dots per inch), in form coordinates.
 struct Rect {
@@ -78,6 +87,9 @@ class Control {
     std::string tool_tip;
   };
 
+  // Selects an option button and clears the others in its container; true when it was
+  // not selected before.
+  bool Select();
   void RaiseClick();
 
   Form& owner_;

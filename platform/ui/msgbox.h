@@ -18,7 +18,15 @@ enum MsgBoxStyle : int {
   kInformation = 64,
 };
 
-enum MsgBoxResult : int { kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7 };
+enum MsgBoxResult : int {
+  kOk = 1,
+  kCancel = 2,
+  kAbort = 3,
+  kRetry = 4,
+  kIgnore = 5,
+  kYes = 6,
+  kNo = 7
+};
 
 // Shows a modal message box through the Ui service and returns the button pressed.
 int MsgBox(std::string_view prompt, int style, std::string_view title);

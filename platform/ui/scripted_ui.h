@@ -20,7 +20,7 @@ class ScriptedUi : public UiBackend {
     std::string title;
     std::string text;    // message box prompt, or the dialog's proposed file name
     std::string answer;  // "yes", "no", "ok", "cancel", ... or the chosen path
-    int style = 0;
+    int style = 0;       // message box style, file dialog flags or folder browser options
     int filter_index = 0;
     std::string init_dir;
   };
