@@ -22,5 +22,21 @@ TEST(GuardedCallTest, FailureResultsOfErrorNumbersAreFailures) {
   EXPECT_EQ(FromErrorNumber(platform::kDialogCancelled), static_cast<HRESULT>(0x800A7FF3));
 }
 
+TEST(GuardedCallTest, AFailedContractCallKeepsItsOwnResult) {
+  EXPECT_EQ(GuardedCall([] { ThrowIfFailed(REGDB_E_CLASSNOTREG); }), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(GuardedCall([] { ThrowIfFailed(S_FALSE); }), S_OK);
+}
+
+TEST(GuardedCallTest, AnswerIsStoredOnlyOnSuccess) {
+  int answer = 7;
+  EXPECT_EQ(GuardedAnswer(&answer, [] { return 3; }), S_OK);
+  EXPECT_EQ(answer, 3);
+  EXPECT_EQ(GuardedAnswer(&answer,
+                          []() -> int { throw platform::Error(platform::kOverflow, "overflow"); }),
+            FromErrorNumber(platform::kOverflow));
+  EXPECT_EQ(answer, 3);
+  EXPECT_EQ(GuardedAnswer(static_cast<int*>(nullptr), [] { return 1; }), E_POINTER);
+}
+
 }  // namespace
 }  // namespace qorv::com
