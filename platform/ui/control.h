@@ -35,12 +35,15 @@ constexpr int kColorBlack = 0x000000;
 constexpr int kColorRed = 0x0000FF;
 constexpr int kColorGreen = 0x00FF00;
 
+constexpr int kNoTabIndex = -1;
+
 // One control of a form with just the members the forms use. Setting a text box's text to
 // a different text raises Change; setting a check box's value, or selecting an option
 // button, raises Click when the value changes, as the windowing toolkit does.
 // The design-time state given at construction comes back when the form unloads.
 class Control {
  public:
+  // A menu, which has no place in the tab order, takes kNoTabIndex.
   Control(Form& owner, std::string name, ControlKind kind, std::string text, Rect rect,
           int tab_index, Control* container = nullptr);
 
@@ -76,6 +79,9 @@ class Control {
 
   // Back to the design-time state, without raising events.
   void Reset() { state_ = initial_; }
+  // For forms whose design sets more than the constructor takes (a tool tip, a value): the
+  // current state becomes the design-time state.
+  void SaveAsDesignState() { initial_ = state_; }
 
  private:
   struct State {

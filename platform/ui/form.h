@@ -31,6 +31,9 @@ class Form {
   bool visible() const { return visible_; }
   int window_state() const { return window_state_; }
   void set_window_state(int state) { window_state_ = state; }
+  // Whether the title bar offers minimise and maximise buttons (a design-time choice).
+  bool min_max_buttons() const { return min_max_buttons_; }
+  void set_min_max_buttons(bool shown) { min_max_buttons_ = shown; }
 
   // Loads when not loaded.
   void Load();
@@ -58,6 +61,7 @@ class Form {
   bool loaded_ = false;
   bool visible_ = false;
   int window_state_ = kNormal;
+  bool min_max_buttons_ = true;
   std::vector<std::unique_ptr<Control>> controls_;
 };
 

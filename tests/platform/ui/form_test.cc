@@ -11,7 +11,9 @@ class CountingForm : public Form {
  public:
   explicit CountingForm(std::string name) : Form(std::move(name), "Zähler", 2000, 1000) {
     AddControl("txtName", ControlKind::kTextBox, "leer", {120, 120, 1000, 300}, 0);
-    AddControl("chkOn", ControlKind::kCheckBox, "An", {120, 480, 1000, 300}, 1);
+    Control& on = AddControl("chkOn", ControlKind::kCheckBox, "An", {120, 480, 1000, 300}, 1);
+    on.set_tool_tip("Schaltet ein");
+    on.SaveAsDesignState();
   }
   int loads = 0;
 
@@ -73,12 +75,14 @@ TEST_F(FormTest, UnloadReturnsControlsAndStateToDesignTime) {
   name.set_fore_color(kColorRed);
   on.set_value(kChecked);
   on.set_enabled(false);
+  on.set_tool_tip("");
 
   first.Unload();
   EXPECT_EQ(name.text(), "leer");
   EXPECT_EQ(name.fore_color(), kColorBlack);
   EXPECT_EQ(on.value(), kUnchecked);
   EXPECT_TRUE(on.enabled());
+  EXPECT_EQ(on.tool_tip(), "Schaltet ein");
   EXPECT_FALSE(first.visible());
   EXPECT_EQ(first.window_state(), kNormal);
   EXPECT_EQ(first.FindControl("txtMissing"), nullptr);
