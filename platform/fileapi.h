@@ -23,6 +23,10 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 // missing folder gives no entries.
 std::vector<FoundFile> FindFiles(std::string_view windows_pattern);
 
+// As FindFiles, but a name Windows cannot hold throws Error(kBadFileName) and an unknown
+// drive Error(kPathNotFound), for callers that must report what the file system rejects.
+std::vector<FoundFile> FindFilesStrict(std::string_view windows_pattern);
+
 // Copies a file, replacing the target unless `fail_if_exists`; never creates folders.
 bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
 

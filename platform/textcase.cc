@@ -13,13 +13,6 @@ locale_t Utf8Locale() {
   return locale;
 }
 
-bool IsAscii(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
-
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string FoldAscii(std::string_view text) {
@@ -35,7 +28,7 @@ char32_t Lower(char32_t c) {
 }  // namespace
 
 std::string Fold(std::string_view text) {
-  if (IsAscii(text)) return FoldAscii(text);
+  if (utf8::IsAscii(text)) return FoldAscii(text);
   std::string folded;
   folded.reserve(text.size());
   while (!text.empty()) {
@@ -53,7 +46,7 @@ std::string Fold(std::string_view text) {
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) {
+  if (utf8::IsAscii(a) && utf8::IsAscii(b)) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
       if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;

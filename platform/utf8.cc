@@ -27,6 +27,13 @@ bool ReadLead(unsigned char byte, Lead& lead) {
 
 }  // namespace
 
+bool IsAscii(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
 std::size_t Decode(std::string_view text, char32_t& code_point) {
   Lead lead{};
   if (text.empty() || !ReadLead(static_cast<unsigned char>(text[0]), lead)) return 0;

@@ -1,16 +1,15 @@
 #include "platform/winpath.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/directory_stream.h"
 #include "platform/error.h"
 #include "platform/textcase.h"
 
@@ -101,12 +100,8 @@ bool EntryExists(const fs::path& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-
 std::optional<std::string> FindIgnoringCase(const fs::path& folder, std::string_view name) {
-  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  DirectoryStream dir = OpenDirectory(folder);
   if (!dir) return std::nullopt;
   const std::string folded = textcase::Fold(name);
   while (const dirent* entry = readdir(dir.get())) {

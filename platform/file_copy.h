@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+// Copying one file's bytes and permission bits between host paths.
+namespace qorv::platform::file_copy {
+
+// Follows symlinks. Never creates folders, never copies a file onto itself, and removes a
+// target it could not fill. False when `fail_if_exists` and the target exists.
+bool Copy(const std::filesystem::path& from, const std::filesystem::path& to, bool fail_if_exists);
+
+}  // namespace qorv::platform::file_copy

@@ -1,0 +1,63 @@
+#include "platform/profile.h"
+
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "platform/file_bytes.h"
+#include "platform/ini_document.h"
+#include "platform/utf8.h"
+#include "platform/winpath.h"
+
+namespace qorv::platform::profile {
+namespace {
+
+std::string Cut(std::string_view text, std::size_t buffer_size) {
+  if (buffer_size == 0) return {};
+  return std::string(utf8::Head(text, buffer_size - 1));
+}
+
+std::optional<std::filesystem::path> HostFile(std::string_view file) {
+  try {
+    return winpath::ToHost(file);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
+// Names and values that would read back as something else, or split the line, are refused.
+bool IsStorable(std::string_view section, std::string_view key, std::string_view value) {
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+  if (section.find(']') != section.npos || key.find('=') != key.npos) return false;
+  std::size_t key_start = key.find_first_not_of(" \t");
+  return key_start != key.npos && key[key_start] != ';' && key[key_start] != '[';
+}
+
+}  // namespace
+
+std::string GetString(std::string_view section, std::string_view key,
+                      std::string_view default_value, std::size_t buffer_size,
+                      std::string_view file) {
+  std::optional<std::filesystem::path> host = HostFile(file);
+  std::optional<std::string> bytes = host ? file_bytes::Read(*host) : std::nullopt;
+  if (!bytes) return Cut(default_value, buffer_size);
+  int code_page = codepage::AnsiCodePage();
+  std::optional<std::string_view> value = IniDocument(*bytes, code_page).Find(section, key);
+  if (!value) return Cut(default_value, buffer_size);
+  return Cut(codepage::ToUtf8(*value, code_page), buffer_size);
+}
+
+bool WriteString(std::string_view section, std::string_view key, std::string_view value,
+                 std::string_view file) {
+  if (!IsStorable(section, key, value)) return false;
+  std::optional<std::filesystem::path> host = HostFile(file);
+  if (!host) return false;
+  std::error_code error;
+  bool exists = std::filesystem::exists(*host, error);
+  std::optional<std::string> bytes = exists ? file_bytes::Read(*host) : std::string();
+  if (!bytes) return false;
+  std::string edited = IniDocument(*bytes, codepage::AnsiCodePage()).With(section, key, value);
+  return file_bytes::Replace(*host, edited);
+}
+
+}  // namespace qorv::platform::profile
