@@ -1,0 +1,71 @@
+#include "platform/cmd/remove_directory.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/cmd/command_text.h"
+#include "platform/winpath.h"
+
+namespace qorv::platform::cmd {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SwitchesUnderstood(const std::vector<std::string>& switches) {
+  for (const std::string& name : switches) {
+    if (name != "/S" && name != "/Q") return false;
+  }
+  return true;
+}
+
+bool HasSwitch(const std::vector<std::string>& switches, std::string_view name) {
+  return std::find(switches.begin(), switches.end(), name) != switches.end();
+}
+
+// "dir/" would make the file system follow a link named dir; the link itself is meant.
+fs::path WithoutTrailingSeparator(fs::path path) {
+  if (!path.has_filename() && path.has_relative_path()) return path.parent_path();
+  return path;
+}
+
+bool IsDriveRoot(const std::string& windows_path) {
+  return winpath::Normalize(windows_path).size() <= 3;
+}
+
+bool Remove(const fs::path& folder, bool with_contents) {
+  std::error_code error;
+  if (with_contents) {
+    fs::remove_all(folder, error);
+  } else {
+    fs::remove(folder, error);
+  }
+  return !error;
+}
+
+}  // namespace
+
+int RemoveDirectory(const std::vector<std::string>& words, std::ostream& error) {
+  Operands operands = SortSwitches(words);
+  if (!SwitchesUnderstood(operands.switches) || operands.operands.size() != 1) {
+    error << "rmdir: expected [/S] [/Q] and one folder\n";
+    return 1;
+  }
+  const std::string& windows_folder = operands.operands.front();
+  if (IsDriveRoot(windows_folder)) {
+    error << "rmdir: refusing to remove the root of a drive: " << windows_folder << "\n";
+    return 1;
+  }
+  fs::path folder = WithoutTrailingSeparator(winpath::ToHost(windows_folder));
+  std::error_code ignored;
+  if (!fs::is_directory(folder, ignored)) {
+    error << "rmdir: no such folder: " << windows_folder << "\n";
+    return 1;
+  }
+  if (!Remove(folder, HasSwitch(operands.switches, "/S"))) {
+    error << "rmdir: cannot remove " << windows_folder << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qorv::platform::cmd

@@ -1,0 +1,139 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/program_search.h"
+#include "platform/reaper.h"
+#include "platform/winpath.h"
+
+extern char** environ;
+
+namespace qorv::platform::process {
+namespace {
+
+constexpr int kChildDescriptorsFrom = 3;
+
+bool IsReplaced(std::string_view entry) {
+  return entry.starts_with("QORV_CMDLINE=") || entry.starts_with("QORV_PREFIX=");
+}
+
+std::vector<std::string> ChildEnvironment(std::string_view command_line) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!IsReplaced(*entry)) entries.emplace_back(*entry);
+  }
+  entries.push_back("QORV_CMDLINE=" + std::string(command_line));
+  entries.push_back("QORV_PREFIX=" + winpath::Prefix().string());
+  return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+class FileActions {
+ public:
+  explicit FileActions(const Stdio& stdio) {
+    posix_spawn_file_actions_init(&actions_);
+    // Duplications first: opening /dev/null must not land on a descriptor still to be copied.
+    Duplicate(stdio.input, STDIN_FILENO);
+    Duplicate(stdio.output, STDOUT_FILENO);
+    Duplicate(stdio.error, STDERR_FILENO);
+    OpenNull(stdio.input, STDIN_FILENO, O_RDONLY);
+    OpenNull(stdio.output, STDOUT_FILENO, O_WRONLY);
+    OpenNull(stdio.error, STDERR_FILENO, O_WRONLY);
+    posix_spawn_file_actions_addclosefrom_np(&actions_, kChildDescriptorsFrom);
+  }
+  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  void Duplicate(int from, int to) {
+    if (from >= 0) posix_spawn_file_actions_adddup2(&actions_, from, to);
+  }
+  void OpenNull(int stream, int to, int flags) {
+    if (stream == kNullStream)
+      posix_spawn_file_actions_addopen(&actions_, to, "/dev/null", flags, 0);
+  }
+  posix_spawn_file_actions_t actions_;
+};
+
+// The child starts with default signal handling and nothing blocked, whatever the host set.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes_, &all);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+int ExitStatus(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return kNoExitStatus;
+}
+
+}  // namespace
+
+Process Process::Start(std::string_view command_line, const Stdio& stdio) {
+  reaper::ReapEnded();
+  std::optional<Command> command = ResolveCommand(command_line);
+  if (!command) throw Error(kFileNotFound, "Datei nicht gefunden");
+  std::vector<std::string> arguments{command->program.string()};
+  arguments.insert(arguments.end(), command->arguments.begin(), command->arguments.end());
+  std::vector<std::string> environment = ChildEnvironment(command_line);
+  std::vector<char*> argv = Pointers(arguments);
+  std::vector<char*> envp = Pointers(environment);
+  FileActions actions(stdio);
+  SpawnAttributes attributes;
+  pid_t pid;
+  int error = posix_spawn(&pid, command->program.c_str(), actions.get(), attributes.get(),
+                          argv.data(), envp.data());
+  if (error == ENOENT) throw Error(kFileNotFound, "Datei nicht gefunden");
+  if (error != 0) throw Error(kPathFileAccess, "Fehler beim Zugriff auf Pfad/Datei");
+  return Process(pid);
+}
+
+Process::Process(Process&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+
+Process::~Process() {
+  if (pid_ > 0) reaper::Adopt(pid_);
+}
+
+int Process::Wait() {
+  int status;
+  pid_t result;
+  do {
+    result = waitpid(pid_, &status, 0);
+  } while (result < 0 && errno == EINTR);
+  pid_ = -1;
+  return result < 0 ? kNoExitStatus : ExitStatus(status);
+}
+
+void StartDetached(std::string_view command_line) { Process::Start(command_line, Stdio{}); }
+
+}  // namespace qorv::platform::process

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string_view>
+
+// Starting a Windows command line as a hidden child process, never through a shell.
+namespace qorv::platform::process {
+
+// Where a child's standard stream goes: a descriptor of the caller, or one of these.
+inline constexpr int kNullStream = -1;     // /dev/null
+inline constexpr int kInheritStream = -2;  // the caller's own stream of that number
+
+struct Stdio {
+  int input = kNullStream;
+  int output = kNullStream;
+  int error = kNullStream;
+};
+
+// Exit status of a child that could not be waited for.
+inline constexpr int kNoExitStatus = -1;
+
+class Process {
+ public:
+  // Starts the command line: the program is found as FindProgram does (an unquoted spaced
+  // path tried at each blank), the rest split into arguments with Windows paths mapped. The
+  // child gets the caller's folder and environment plus QORV_CMDLINE (the command line)
+  // and QORV_PREFIX, and no descriptor but its three streams. Throws Error(kFileNotFound)
+  // when no program is found and Error(kPathFileAccess) when it cannot be executed.
+  static Process Start(std::string_view command_line, const Stdio& stdio);
+
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&&) = delete;
+  // A child not waited for is reaped once it has ended.
+  ~Process();
+
+  // Blocks until the child ends: its exit code, 128 + the signal that killed it, or
+  // kNoExitStatus.
+  int Wait();
+
+ private:
+  explicit Process(pid_t pid) : pid_(pid) {}
+  pid_t pid_;
+};
+
+// Starts the command line with every stream on /dev/null and does not wait; throws as
+// Process::Start.
+void StartDetached(std::string_view command_line);
+
+}  // namespace qorv::platform::process

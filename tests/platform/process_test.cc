@@ -1,0 +1,140 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/pipe.h"
+#include "tests/platform/scratch_prefix.h"
+
+namespace qorv::platform::process {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kChild = R"(C:\Program Files\Test Tools\child.exe)";
+
+std::size_t OpenDescriptorCount() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  return text;
+}
+
+// Children of this process that have ended and not been reaped.
+std::vector<pid_t> ZombieChildren() {
+  std::vector<pid_t> zombies;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (name) state ppid ...
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    char state;
+    pid_t parent;
+    rest >> state >> parent;
+    if (state == 'Z' && parent == getpid()) zombies.push_back(std::stoi(entry.path().filename()));
+  }
+  return zombies;
+}
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { prefix_.Link("Program Files/Test Tools/child.exe", QORV_TEST_CHILD); }
+
+  struct Result {
+    std::string output;
+    int status;
+  };
+
+  Result Run(const std::string& command_line) {
+    std::optional<Pipe> pipe = Pipe::Create();
+    Process child = Process::Start(command_line, {kNullStream, pipe->write_end.get(), kNullStream});
+    pipe->write_end.Reset();
+    std::string output = ReadAll(pipe->read_end.get());
+    return {output, child.Wait()};
+  }
+
+  testing::ScratchPrefix prefix_;
+};
+
+TEST_F(ProcessTest, ChildGetsSplitAndMappedArguments) {
+  fs::create_directories(prefix_.drive_c() / "Data");
+  Result result = Run(std::string(kChild) + R"( args "a b" C:\data\x.txt "say ""hi""" tail\)");
+  EXPECT_EQ(result.output,
+            "a b\n" + (prefix_.drive_c() / "Data/x.txt").string() + "\nsay \"hi\"\ntail\\\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(ProcessTest, ChildSeesItsHostPathAsArgumentZero) {
+  EXPECT_EQ(Run(std::string(kChild) + " argv0").output,
+            (prefix_.drive_c() / "Program Files/Test Tools/child.exe").string());
+}
+
+TEST_F(ProcessTest, ChildGetsCommandLineAndPrefixInItsEnvironment) {
+  std::string line = std::string(kChild) + R"(  env   QORV_CMDLINE "quoted")";
+  EXPECT_EQ(Run(line).output, line);
+  setenv("QORV_CMDLINE", "stale", 1);
+  EXPECT_EQ(Run(std::string(kChild) + " env QORV_PREFIX").output, prefix_.prefix().string());
+  EXPECT_EQ(Run(std::string(kChild) + " env QORV_CMDLINE").output,
+            std::string(kChild) + " env QORV_CMDLINE");
+  unsetenv("QORV_CMDLINE");
+}
+
+TEST_F(ProcessTest, ChildInheritsOnlyItsThreeStreams) {
+  int leaky = dup(STDERR_FILENO);  // without close-on-exec
+  Result result = Run(std::string(kChild) + " fds");
+  close(leaky);
+  EXPECT_EQ(result.output, "0\n1\n2\n");
+}
+
+TEST_F(ProcessTest, ChildInputIsEmpty) {
+  EXPECT_EQ(Run(std::string(kChild) + " stdin").output, "0");
+}
+
+TEST_F(ProcessTest, WaitReturnsTheExitStatus) {
+  for (int status : {0, 3, 255}) {
+    EXPECT_EQ(Run(std::string(kChild) + " exit " + std::to_string(status)).status, status);
+  }
+}
+
+TEST_F(ProcessTest, ProgramThatCannotStartIsAStartFailure) {
+  testing::ScratchPrefix::Write(prefix_.drive_c() / "not_executable.exe", "text");
+  const std::pair<std::string, int> cases[] = {
+      {R"(C:\missing\tool.exe -x)", kFileNotFound},
+      {"no-such-program-anywhere", kFileNotFound},
+      {R"(C:\not_executable.exe)", kPathFileAccess},
+  };
+  for (const auto& [line, number] : cases) {
+    std::size_t before = OpenDescriptorCount();
+    try {
+      Process::Start(line, {});
+      ADD_FAILURE() << line << " started";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.number(), number) << line;
+    }
+    EXPECT_EQ(OpenDescriptorCount(), before) << line;
+  }
+}
+
+TEST_F(ProcessTest, ChildrenNotWaitedForAreReaped) {
+  StartDetached(std::string(kChild) + " exit 0");
+  { Process dropped = Process::Start(std::string(kChild) + " exit 0", {}); }
+  while (ZombieChildren().size() < 2) usleep(10 * 1000);
+  Process::Start(std::string(kChild) + " exit 0", {}).Wait();
+  EXPECT_EQ(ZombieChildren(), std::vector<pid_t>{});
+}
+
+}  // namespace
+}  // namespace qorv::platform::process
