@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_descriptor.h"
+#include "platform/file_mode.h"
 
 namespace qorv::platform::file_bytes {
 namespace fs = std::filesystem;
@@ -61,7 +62,9 @@ bool Replace(const fs::path& file, std::string_view bytes) {
   fs::path target = WriteTarget(file);
   struct stat info;
   bool exists = stat(target.c_str(), &info) == 0;
-  if (exists && (!S_ISREG(info.st_mode) || access(target.c_str(), W_OK) != 0)) return false;
+  bool writable =
+      S_ISREG(info.st_mode) && !IsReadOnly(info.st_mode) && access(target.c_str(), W_OK) == 0;
+  if (exists && !writable) return false;
   mode_t mode = exists ? (info.st_mode & 07777) : NewFileMode();
   std::string temporary = target.parent_path() / ("." + target.filename().string() + ".XXXXXX");
   int fd = mkostemp(temporary.data(), O_CLOEXEC);

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_descriptor.h"
+#include "platform/file_mode.h"
 
 namespace qorv::platform::file_copy {
 namespace {
@@ -47,7 +48,9 @@ bool Copy(const std::filesystem::path& from, const std::filesystem::path& to, bo
   if (!in.valid() || fstat(in.get(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
   struct stat target;
   bool exists = stat(to.c_str(), &target) == 0;
-  if (exists && (fail_if_exists || SameFile(source, target))) return false;
+  if (exists && (fail_if_exists || SameFile(source, target) || IsReadOnly(target.st_mode))) {
+    return false;
+  }
   int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (fail_if_exists ? O_EXCL : 0);
   mode_t mode = source.st_mode & 07777;
   FileDescriptor out(open(to.c_str(), flags, mode));

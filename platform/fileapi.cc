@@ -10,6 +10,7 @@
 #include "platform/directory_stream.h"
 #include "platform/error.h"
 #include "platform/file_copy.h"
+#include "platform/file_mode.h"
 #include "platform/textcase.h"
 #include "platform/utf8.h"
 #include "platform/winpath.h"
@@ -85,7 +86,7 @@ std::optional<FoundFile> Describe(int folder_fd, const char* name) {
   found.name = name;
   found.directory = S_ISDIR(info.st_mode);
   found.hidden = name[0] == '.';
-  found.read_only = (info.st_mode & S_IWUSR) == 0;
+  found.read_only = IsReadOnly(info.st_mode);
   return found;
 }
 
