@@ -1,0 +1,145 @@
+#include "platform/fileapi.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/error.h"
+#include "tests/platform/scratch_prefix.h"
+
+namespace qorv::platform::fileapi {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MatchesPatternTest, FollowsWindowsWildcards) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"readme.txt", "*.txt", true},
+      {"README.TXT", "*.txt", true},
+      {"a.txt", "?.txt", true},
+      {"ab.txt", "?.txt", false},
+      {"ä.txt", "?.txt", true},
+      {"Äpfel.txt", "ä*", true},
+      {"noext", "*.*", true},
+      {"noext", "*", true},
+      {"x", "x.*", true},
+      {"xy", "x.*", false},
+      {"a.b.c", "*.c", true},
+      {"a.b.c", "*.b", false},
+      {"Carrovan.ini", "Carrovan.ini", true},
+      {"carrovan.ini2", "carrovan.ini", false},
+      {"abcabd", "*abd", true},
+      {"", "*", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
+  }
+}
+
+class FileapiTest : public ::testing::Test {
+ protected:
+  FileapiTest() {
+    prefix_.Write(C("Data/file.txt"), "file");
+    prefix_.Write(C("Data/.hidden.txt"), "hidden");
+    prefix_.Write(C("Data/ro.txt"), "read only");
+    fs::permissions(C("Data/ro.txt"), fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directories(C("Data/Sub.txt"));
+  }
+
+  fs::path C(const fs::path& rest) const { return prefix_.drive_c() / rest; }
+
+  static std::vector<std::string> Names(const std::vector<FoundFile>& found) {
+    std::vector<std::string> names;
+    for (const FoundFile& f : found) names.push_back(f.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing::ScratchPrefix prefix_;
+};
+
+TEST_F(FileapiTest, FindFilesDescribesEachMatch) {
+  std::vector<FoundFile> found = FindFiles("c:\\data\\*.TXT");
+  ASSERT_EQ(Names(found),
+            (std::vector<std::string>{".hidden.txt", "Sub.txt", "file.txt", "ro.txt"}));
+  for (const FoundFile& f : found) {
+    EXPECT_EQ(f.hidden, f.name == ".hidden.txt") << f.name;
+    EXPECT_EQ(f.directory, f.name == "Sub.txt") << f.name;
+    EXPECT_EQ(f.read_only, f.name == "ro.txt") << f.name;
+  }
+}
+
+TEST_F(FileapiTest, FindFilesWithoutWildcardsFindsTheOneEntryIgnoringCase) {
+  EXPECT_EQ(Names(FindFiles("C:\\DATA\\FILE.TXT")), std::vector<std::string>{"file.txt"});
+  EXPECT_TRUE(FindFiles("C:\\Data\\missing.txt").empty());
+  EXPECT_TRUE(FindFiles("C:\\Missing\\*").empty());
+  EXPECT_TRUE(FindFiles("C:\\Data\\").empty());
+}
+
+TEST_F(FileapiTest, OnlyTheStrictSearchReportsBadNames) {
+  EXPECT_TRUE(FindFiles("C:\\Data\\a|b").empty());
+  EXPECT_THROW(FindFilesStrict("C:\\Data\\a|b"), Error);
+  EXPECT_THROW(FindFilesStrict("C:\\Da*a\\file.txt"), Error);
+  EXPECT_EQ(FindFilesStrict("C:\\Data\\f*").size(), 1u);
+}
+
+TEST_F(FileapiTest, FindFilesFollowsSymlinksToFiles) {
+  fs::create_symlink(C("Data/file.txt"), C("Data/link.dat"));
+  std::vector<FoundFile> found = FindFiles("C:\\Data\\*.dat");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_FALSE(found[0].directory);
+}
+
+TEST_F(FileapiTest, CopyFileCopiesBytesAndPermissions) {
+  fs::permissions(C("Data/file.txt"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(CopyFile("C:\\Data\\File.txt", "C:\\Data\\Copy.txt", false));
+  EXPECT_EQ(prefix_.Read(C("Data/Copy.txt")), "file");
+  EXPECT_EQ(fs::status(C("Data/Copy.txt")).permissions(),
+            fs::status(C("Data/file.txt")).permissions());
+}
+
+TEST_F(FileapiTest, CopyFileOverwritesUnlessToldNotTo) {
+  prefix_.Write(C("Data/target.txt"), "old content");
+  EXPECT_FALSE(CopyFile("C:\\Data\\file.txt", "C:\\Data\\target.txt", true));
+  EXPECT_EQ(prefix_.Read(C("Data/target.txt")), "old content");
+  EXPECT_TRUE(CopyFile("C:\\Data\\file.txt", "C:\\Data\\target.txt", false));
+  EXPECT_EQ(prefix_.Read(C("Data/target.txt")), "file");
+}
+
+TEST_F(FileapiTest, CopyFileRefusesWhatWouldLoseData) {
+  EXPECT_FALSE(CopyFile("C:\\Data\\file.txt", "C:\\New\\file.txt", false));
+  EXPECT_FALSE(fs::exists(C("New")));
+  EXPECT_FALSE(CopyFile("C:\\Data\\file.txt", "C:\\DATA\\FILE.TXT", false));
+  EXPECT_EQ(prefix_.Read(C("Data/file.txt")), "file");
+  EXPECT_FALSE(CopyFile("C:\\Data\\file.txt", "C:\\Data\\ro.txt", false));
+  EXPECT_EQ(prefix_.Read(C("Data/ro.txt")), "read only");
+  EXPECT_FALSE(CopyFile("C:\\Data\\missing.txt", "C:\\Data\\x.txt", false));
+  EXPECT_FALSE(CopyFile("C:\\Data\\Sub.txt", "C:\\Data\\x.txt", false));
+  EXPECT_FALSE(fs::exists(C("Data/x.txt")));
+}
+
+TEST_F(FileapiTest, MakeSureDirectoryPathExistsCreatesFoldersUpToTheLastSeparator) {
+  EXPECT_TRUE(MakeSureDirectoryPathExists("C:\\a\\b\\c\\file.txt"));
+  EXPECT_TRUE(fs::is_directory(C("a/b/c")));
+  EXPECT_FALSE(fs::exists(C("a/b/c/file.txt")));
+  EXPECT_TRUE(MakeSureDirectoryPathExists("C:\\DATA\\New\\"));
+  EXPECT_TRUE(fs::is_directory(C("Data/New")));
+  EXPECT_FALSE(MakeSureDirectoryPathExists("C:\\Data\\file.txt\\below\\x"));
+  EXPECT_FALSE(MakeSureDirectoryPathExists("C:\\bad|name\\x"));
+}
+
+TEST_F(FileapiTest, ShortPathsAreTheExistingPathItself) {
+  EXPECT_EQ(GetShortPathName("C:\\data\\FILE.txt"), "C:\\data\\FILE.txt");
+  EXPECT_EQ(GetShortPathName("C:\\Data"), "C:\\Data");
+  EXPECT_EQ(GetShortPathName("C:\\Data\\missing.txt"), "");
+  EXPECT_EQ(GetShortPathName("C:\\bad|name"), "");
+}
+
+}  // namespace
+}  // namespace qorv::platform::fileapi
