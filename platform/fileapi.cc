@@ -79,13 +79,14 @@ std::string_view LastComponent(std::string_view path) {
   return path.substr(drive_relative ? 2 : 0);
 }
 
-std::optional<FoundFile> Describe(int folder_fd, const char* name) {
+// `where` is the entry's path relative to `folder_fd`, `name` its name as stored.
+std::optional<FoundFile> Describe(int folder_fd, const char* where, std::string name) {
   struct stat info;
-  if (fstatat(folder_fd, name, &info, 0) != 0) return std::nullopt;
+  if (fstatat(folder_fd, where, &info, 0) != 0) return std::nullopt;
   FoundFile found;
-  found.name = name;
+  found.hidden = name.front() == '.';
+  found.name = std::move(name);
   found.directory = S_ISDIR(info.st_mode);
-  found.hidden = name[0] == '.';
   found.read_only = IsReadOnly(info.st_mode);
   return found;
 }
@@ -98,17 +99,18 @@ std::vector<FoundFile> ListMatching(const fs::path& folder, std::string_view pat
   while (const dirent* entry = readdir(dir.get())) {
     std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !matcher.Matches(name)) continue;
-    if (auto described = Describe(dirfd(dir.get()), entry->d_name)) found.push_back(*described);
+    if (auto described = Describe(dirfd(dir.get()), entry->d_name, entry->d_name)) {
+      found.push_back(*described);
+    }
   }
   return found;
 }
 
 std::vector<FoundFile> DescribeOne(const fs::path& host) {
   std::vector<FoundFile> found;
-  if (auto described = Describe(AT_FDCWD, host.c_str())) {
-    described->name = host.filename().string();
-    found.push_back(*described);
-  }
+  std::string name = host.filename().string();
+  if (name.empty()) return found;
+  if (auto described = Describe(AT_FDCWD, host.c_str(), name)) found.push_back(*described);
   return found;
 }
 

@@ -76,6 +76,9 @@ TEST_F(FileapiTest, FindFilesDescribesEachMatch) {
 
 TEST_F(FileapiTest, FindFilesWithoutWildcardsFindsTheOneEntryIgnoringCase) {
   EXPECT_EQ(Names(FindFiles("C:\\DATA\\FILE.TXT")), std::vector<std::string>{"file.txt"});
+  std::vector<FoundFile> hidden = FindFiles("C:\\Data\\.HIDDEN.txt");
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_TRUE(hidden[0].hidden);
   EXPECT_TRUE(FindFiles("C:\\Data\\missing.txt").empty());
   EXPECT_TRUE(FindFiles("C:\\Missing\\*").empty());
   EXPECT_TRUE(FindFiles("C:\\Data\\").empty());
