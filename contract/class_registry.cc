@@ -97,4 +97,17 @@ std::optional<GUID> ClsidFromProgId(std::string_view progid) {
   return std::nullopt;
 }
 
+std::vector<std::string> ProgIdsOfLibrary(std::string_view library) {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  std::vector<std::string> progids;
+  for (const ProgIdEntry& entry : registry.progids) {
+    const std::string_view progid = entry.progid;
+    if (EqualIgnoringCase(progid.substr(0, progid.find('.')), library)) {
+      progids.push_back(entry.progid);
+    }
+  }
+  return progids;
+}
+
 }  // namespace qorv::com

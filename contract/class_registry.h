@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "contract/com_ptr.h"
 
@@ -29,5 +31,8 @@ ComPtr<T> CreateInstance(const GUID& clsid) {
 HRESULT RegisterProgId(std::string_view progid, const GUID& clsid);
 HRESULT UnregisterProgId(std::string_view progid);
 std::optional<GUID> ClsidFromProgId(std::string_view progid);
+// The registered ProgIDs whose library part (the text before the first ".") equals
+// `library` ignoring case, in the order they were registered.
+std::vector<std::string> ProgIdsOfLibrary(std::string_view library);
 
 }  // namespace qorv::com

@@ -74,5 +74,16 @@ TEST_F(ClassRegistryTest, ProgIdsIgnoreCase) {
   EXPECT_FALSE(ClsidFromProgId("Greetings.Greeter"));
 }
 
+TEST_F(ClassRegistryTest, ProgIdsOfALibraryMatchItsWholeNameIgnoringCase) {
+  RegisterProgId("Greetings.Greeter", kGreeterClsid);
+  RegisterProgId("GreetingsPlus.Greeter", kGreeterClsid);
+  RegisterProgId("Greetings.Waver", kGreeterClsid);
+  EXPECT_EQ(ProgIdsOfLibrary("greetings"),
+            (std::vector<std::string>{"Greetings.Greeter", "Greetings.Waver"}));
+  EXPECT_TRUE(ProgIdsOfLibrary("Greet").empty());
+  UnregisterProgId("GreetingsPlus.Greeter");
+  UnregisterProgId("Greetings.Waver");
+}
+
 }  // namespace
 }  // namespace qorv::com

@@ -1,0 +1,82 @@
+#include "host/demo.h"
+
+#include <stdlib.h>
+
+#include <sstream>
+
+#include "host/built_programs.h"
+#include "host/example_builder.h"
+#include "host/host_layout.h"
+#include "host/host_session.h"
+#include "host/prefix_builder.h"
+#include "host/script_runner.h"
+#include "host/temporary_folder.h"
+
+namespace qorv::host {
+namespace {
+
+std::string ToolPath(std::string_view exe_name) { return Join(kToolFolder, exe_name); }
+
+}  // namespace
+
+std::string DemoScript(const std::string& project_base) {
+  std::ostringstream script;
+  script << "echo == Open the example project and load the archiver\n"
+         << "project " << project_base << "\n"
+         << "load Carrovan\n"
+         << "echo == What the plug-in says about itself\n"
+         << "info Carrovan\n"
+         << "echo == Its tool window, driven by the host\n"
+         << "window Carrovan isopen\n"
+         << "window Carrovan load\n"
+         << "window Carrovan isopen\n"
+         << "window Carrovan show\n"
+         << "window Carrovan state 2\n"
+         << "window Carrovan state\n"
+         << "echo (a state beyond 16 bits is refused with an overflow)\n"
+         << "window Carrovan state 70000\n"
+         << "window Carrovan hide\n"
+         << "window Carrovan unload\n"
+         << "window Carrovan isopen\n"
+         << "echo == Configure: the behaviour settings dialog\n"
+         << "configure Carrovan\n"
+         << "show frmConfig chkWm\n"
+         << "show frmConfig optBsdtar\n"
+         << "click frmConfig optZip\n"
+         << "click frmConfig cmdSave\n"
+         << "echo == The tool paths dialog: browse for zip, type the other five\n"
+         << "click frmConfig mnuPath\n"
+         << "show frmPath lblZip\n"
+         << "answer file " << ToolPath("zip.exe") << "\n"
+         << "click frmPath cmdZip\n"
+         << "show frmPath lblZip\n"
+         << "type frmPath txtPathunzip " << ToolPath("unzip.exe") << "\n"
+         << "type frmPath txtPathbsdtar " << ToolPath("bsdtar.exe") << "\n"
+         << "type frmPath txtPathtr " << ToolPath("tr.exe") << "\n"
+         << "type frmPath txtPathcat " << ToolPath("cat.exe") << "\n"
+         << "type frmPath txtPathsed " << ToolPath("sed.exe") << "\n"
+         << "show frmPath lblSed\n"
+         << "click frmPath cmdSave\n"
+         << "click frmPath cmdClose\n"
+         << "click frmConfig cmdClose\n"
+         << "echo == The settings file the dialogs wrote\n"
+         << "cat " << Join(kPluginFolder, "Carrovan.ini") << "\n"
+         << "term Carrovan\n";
+  return script.str();
+}
+
+int RunDemo(std::ostream& out, std::ostream& err) {
+  const TemporaryFolder folder("qorv-demo-");
+  const std::string prefix = (folder.path() / "prefix").string();
+  setenv("QORV_PREFIX", prefix.c_str(), 1);
+  out << "Example installation in " << prefix << '\n';
+  PrefixBuilder(BuiltPrograms()).Build();
+  BuildExample();
+  std::istringstream script(DemoScript(ExampleProjectBase()));
+  HostSession session([&out](const std::string& line) { out << line << '\n'; });
+  ScriptRunner runner(session, out, err);
+  runner.set_echo_statements(true);
+  return runner.Run(script);
+}
+
+}  // namespace qorv::host

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Folders and files of the prefix, created by Windows path.
+namespace qorv::host {
+
+// Creates the folder with every missing parent.
+void MakeFolder(std::string_view windows_path);
+
+// Writes the bytes as the whole file, creating missing parent folders.
+void WriteBytes(std::string_view windows_path, std::string_view bytes);
+
+// Writes the lines in the ANSI code page, each ended by CR LF, as Windows tools do.
+void WriteTextLines(std::string_view windows_path, const std::vector<std::string>& lines);
+
+}  // namespace qorv::host

@@ -1,0 +1,51 @@
+#include "host/host_session.h"
+
+#include <filesystem>
+
+#include "host/module_description.h"
+#include "host/statement_error.h"
+#include "platform/textcase.h"
+#include "platform/ui/ui_backend.h"
+#include "platform/winpath.h"
+
+namespace qorv::host {
+
+HostSession::HostSession(std::function<void(const std::string&)> report)
+    : helper_(com::MakeComObject<PluginHelper>()) {
+  RegisterModuleDescriptionClass();
+  ui_.set_sink(std::move(report));
+  platform::ui::SetBackend(&ui_);
+}
+
+HostSession::~HostSession() { platform::ui::SetBackend(nullptr); }
+
+void HostSession::OpenProject(std::string_view base_filename) {
+  const size_t slash = base_filename.find_last_of("\\/");
+  const std::string folder(base_filename.substr(0, slash == std::string_view::npos ? 0 : slash));
+  if (!platform::winpath::IsAbsolute(base_filename) ||
+      !std::filesystem::is_directory(platform::winpath::ToHost(folder + "\\"))) {
+    throw StatementError("no project folder for " + std::string(base_filename));
+  }
+  helper_->OpenProject(ReadProject(base_filename));
+}
+
+LoadedPlugin& HostSession::Load(std::string_view name) {
+  if (Find(name)) throw StatementError(std::string(name) + " is loaded already");
+  plugins_.push_back(std::make_unique<LoadedPlugin>(std::string(name), helper_.Get()));
+  return *plugins_.back();
+}
+
+LoadedPlugin& HostSession::Plugin(std::string_view name) const {
+  LoadedPlugin* plugin = Find(name);
+  if (!plugin) throw StatementError("no plug-in " + std::string(name) + " is loaded");
+  return *plugin;
+}
+
+LoadedPlugin* HostSession::Find(std::string_view name) const {
+  for (const auto& plugin : plugins_) {
+    if (platform::textcase::EqualIgnoringCase(plugin->name(), name)) return plugin.get();
+  }
+  return nullptr;
+}
+
+}  // namespace qorv::host

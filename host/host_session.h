@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contract/com_ptr.h"
+#include "host/loaded_plugin.h"
+#include "host/plugin_helper.h"
+#include "platform/ui/scripted_ui.h"
+
+namespace qorv::host {
+
+// What a running host holds: its helper object (open project, DMX values), the plug-ins
+// it has loaded, in load order, and the scripted user interface that answers their boxes
+// and dialogs. Every box and dialog shown is reported as one line to `report`.
+class HostSession {
+ public:
+  explicit HostSession(std::function<void(const std::string&)> report);
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  PluginHelper& helper() const { return *helper_.Get(); }
+  platform::ui::ScriptedUi& ui() { return ui_; }
+
+  // Opens the project of that BaseFilename; its folder must exist.
+  void OpenProject(std::string_view base_filename);
+
+  // Loads a plug-in once; StatementError when it is loaded already.
+  LoadedPlugin& Load(std::string_view name);
+  // A loaded plug-in by name ignoring case; StatementError when there is none.
+  LoadedPlugin& Plugin(std::string_view name) const;
+  const std::vector<std::unique_ptr<LoadedPlugin>>& plugins() const { return plugins_; }
+
+ private:
+  LoadedPlugin* Find(std::string_view name) const;
+
+  com::ComPtr<PluginHelper> helper_;
+  platform::ui::ScriptedUi ui_;
+  std::vector<std::unique_ptr<LoadedPlugin>> plugins_;
+};
+
+}  // namespace qorv::host

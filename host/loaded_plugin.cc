@@ -1,0 +1,82 @@
+#include "host/loaded_plugin.h"
+
+#include <dlfcn.h>
+
+#include "contract/class_registry.h"
+#include "contract/qorv_module.h"
+#include "contract/server_exports.h"
+#include "host/contract_error.h"
+#include "host/host_layout.h"
+#include "host/statement_error.h"
+#include "platform/winpath.h"
+
+namespace qorv::host {
+namespace {
+
+template <typename Function>
+Function Export(void* library, const std::string& plugin, const char* symbol) {
+  void* address = dlsym(library, symbol);
+  if (!address) throw StatementError(plugin + ".dll exports no " + symbol);
+  return reinterpret_cast<Function>(address);
+}
+
+com::GUID ClassIdOf(const std::string& plugin) {
+  const std::vector<std::string> progids = com::ProgIdsOfLibrary(plugin);
+  if (progids.empty()) throw StatementError(plugin + ".dll registers no class");
+  return *com::ClsidFromProgId(progids.front());
+}
+
+}  // namespace
+
+LoadedPlugin::LoadedPlugin(std::string name, com::IQorvPluginHelper* helper)
+    : name_(std::move(name)) {
+  const com::ComPtr<com::IClassFactory> factory = ClassObject(OpenLibrary());
+  CheckCall(factory->CreateInstance(nullptr, com::IQorvPlugin::kIid,
+                                    reinterpret_cast<void**>(plugin_.ReleaseAndGetAddressOf())),
+            "load.create");
+  const auto module = plugin_.As<com::IQorvModule>();
+  if (!module) throw ContractError("load.moduleinfo", com::E_NOINTERFACE);
+  CheckCall(module->get_ModuleInfo(description_.ReleaseAndGetAddressOf()), "load.moduleinfo");
+  if (!description_) throw ContractError("load.moduleinfo", com::E_POINTER);
+  std::string title = "Quorvane";
+  std::string file_name = PluginFile(name_);
+  com::IQorvPluginHelper* helper_argument = helper;
+  com::VARIANT_BOOL result = com::VARIANT_FALSE;
+  CheckCall(plugin_->Init(&title, &file_name, &helper_argument, &result), "load.init");
+}
+
+void* LoadedPlugin::OpenLibrary() const {
+  const std::string path = platform::winpath::ToHost(PluginFile(name_)).string();
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) throw StatementError("cannot load " + PluginFile(name_) + ": " + dlerror());
+  return library;
+}
+
+com::ComPtr<com::IClassFactory> LoadedPlugin::ClassObject(void* library) const {
+  const auto register_server =
+      Export<com::DllRegisterServerFn>(library, name_, "DllRegisterServer");
+  const auto get_class_object =
+      Export<com::DllGetClassObjectFn>(library, name_, "DllGetClassObject");
+  CheckCall(register_server(), "load.register");
+  com::ComPtr<com::IClassFactory> factory;
+  CheckCall(get_class_object(ClassIdOf(name_), com::IClassFactory::kIid,
+                             reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf())),
+            "load.classobject");
+  return factory;
+}
+
+bool LoadedPlugin::WantsMessage(int32_t message) const {
+  com::ComPtr<com::IMessageList> messages;
+  if (com::Failed(description_->get_Messages(messages.ReleaseAndGetAddressOf())) || !messages) {
+    return false;
+  }
+  int32_t count = 0;
+  messages->get_Count(&count);
+  for (int32_t index = 1; index <= count; ++index) {
+    int32_t number = 0;
+    if (com::Succeeded(messages->Item(index, &number)) && number == message) return true;
+  }
+  return false;
+}
+
+}  // namespace qorv::host

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "contract/com_ptr.h"
+#include "contract/module_description.h"
+#include "contract/plugin_helper.h"
+#include "contract/qorv_plugin.h"
+
+namespace qorv::host {
+
+// A plug-in the host has brought up from Plugins\<name>.dll: the library is loaded and
+// registered, its class found by ProgID ("<name>.<Class>") and created through its class
+// factory, its module description read and Init called with the helper. The library
+// stays loaded for the life of the process: its windows live in the shared forms
+// collection.
+class LoadedPlugin {
+ public:
+  // Throws StatementError when the library cannot be loaded or offers no class, and
+  // ContractError when a contract call fails.
+  LoadedPlugin(std::string name, com::IQorvPluginHelper* helper);
+
+  const std::string& name() const { return name_; }
+  com::IQorvPlugin& plugin() const { return *plugin_.Get(); }
+  com::IModuleDescription& description() const { return *description_.Get(); }
+  // Whether the description's Messages list holds that message number.
+  bool WantsMessage(int32_t message) const;
+
+ private:
+  void* OpenLibrary() const;
+  com::ComPtr<com::IClassFactory> ClassObject(void* library) const;
+
+  std::string name_;
+  com::ComPtr<com::IQorvPlugin> plugin_;
+  com::ComPtr<com::IModuleDescription> description_;
+};
+
+}  // namespace qorv::host
