@@ -30,6 +30,18 @@ fs::path WriteTarget(const fs::path& file) {
   return file;
 }
 
+bool IsWritableFile(const fs::path& file, const struct stat& info) {
+  return S_ISREG(info.st_mode) && !IsReadOnly(info.st_mode) && access(file.c_str(), W_OK) == 0;
+}
+
+// A hidden name beside the target, for mkostemp to complete.
+std::string TemporaryName(const fs::path& target) {
+  std::string name = target.filename().string();
+  name.insert(0, 1, '.');
+  name.append(".XXXXXX");
+  return (target.parent_path() / name).string();
+}
+
 bool WriteAndRename(int fd, const std::string& temporary, const fs::path& target,
                     std::string_view bytes, mode_t mode) {
   FileDescriptor out(fd);
@@ -62,11 +74,9 @@ bool Replace(const fs::path& file, std::string_view bytes) {
   fs::path target = WriteTarget(file);
   struct stat info;
   bool exists = stat(target.c_str(), &info) == 0;
-  bool writable =
-      S_ISREG(info.st_mode) && !IsReadOnly(info.st_mode) && access(target.c_str(), W_OK) == 0;
-  if (exists && !writable) return false;
+  if (exists && !IsWritableFile(target, info)) return false;
   mode_t mode = exists ? (info.st_mode & 07777) : NewFileMode();
-  std::string temporary = target.parent_path() / ("." + target.filename().string() + ".XXXXXX");
+  std::string temporary = TemporaryName(target);
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   if (WriteAndRename(fd, temporary, target, bytes, mode)) return true;

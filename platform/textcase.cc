@@ -3,6 +3,8 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
+
 #include "platform/utf8.h"
 
 namespace qorv::platform::textcase {
@@ -46,14 +48,16 @@ std::string Fold(std::string_view text) {
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (utf8::IsAscii(a) && utf8::IsAscii(b)) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
+  // ASCII letters fold only among themselves, so a difference at an ASCII position settles it.
+  std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 0x80 || y >= 0x80) return Fold(a) == Fold(b);
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
-  return Fold(a) == Fold(b);
+  if (a.size() == b.size()) return true;
+  bool rest_ascii = utf8::IsAscii(a.substr(common)) && utf8::IsAscii(b.substr(common));
+  return !rest_ascii && Fold(a) == Fold(b);
 }
 
 }  // namespace qorv::platform::textcase

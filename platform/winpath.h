@@ -26,7 +26,8 @@ bool IsValidName(std::string_view component, bool allow_wildcards = false);
 
 // The host path of a Windows path: normalised, mapped through the drive map, and each
 // component matched against existing directory entries ignoring case (an exact name
-// first). Components that do not exist keep the case given. Throws Error(kBadFileName)
+// first). Components that do not exist keep the case given. `allow_wildcards` admits "?"
+// and "*" in the last component only, which is then taken as given. Throws Error(kBadFileName)
 // for a name Windows cannot hold and Error(kPathNotFound) for an unknown drive.
 std::filesystem::path ToHost(std::string_view windows_path, bool allow_wildcards = false);
 
