@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/temporary_folder.h"
+
+namespace qorv::host::testing {
+
+// A fresh prefix folder under a temporary folder, named by QORV_PREFIX during the test.
+class PrefixTest : public ::testing::Test {
+ protected:
+  PrefixTest();
+  ~PrefixTest() override;
+
+  const std::filesystem::path& prefix() const { return prefix_; }
+  const std::filesystem::path& work() const { return folder_.path(); }
+
+ private:
+  TemporaryFolder folder_;
+  std::filesystem::path prefix_;
+};
+
+// The whole content of a host file.
+std::string ReadHostFile(const std::filesystem::path& path);
+std::string ReadWindowsFile(std::string_view windows_path);
+
+// A value of an INI file by Windows path; "<missing>" when the key is not there.
+std::string IniValue(std::string_view windows_file, std::string_view section, std::string_view key);
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built qorv-host with these arguments and standard input, in `work`.
+ProgramRun RunQorvHost(const std::vector<std::string>& arguments, std::string_view input,
+                       const std::filesystem::path& work);
+
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace qorv::host::testing
