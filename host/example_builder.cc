@@ -46,11 +46,8 @@ void WriteDeviceDefinitions() {
   }
 }
 
-std::string StageImageOf(std::string_view definition_name) {
-  for (const Fixture& fixture : ExampleFixtures()) {
-    if (fixture.definition_name == definition_name) return std::string(fixture.stage_image);
-  }
-  return {};
+const Fixture& FixtureNamed(std::string_view definition_name) {
+  return *std::ranges::find(ExampleFixtures(), definition_name, &Fixture::definition_name);
 }
 
 Project ExampleProject() {
@@ -59,12 +56,11 @@ Project ExampleProject() {
                   .background = Join(kBackgroundFolder, kBackgroundName),
                   .devices = {}};
   for (const Patch& patch : ExamplePatch()) {
-    const auto fixture =
-        std::ranges::find(ExampleFixtures(), patch.definition_name, &Fixture::definition_name);
-    project.devices.push_back({.definition_name = std::string(patch.definition_name),
-                               .device_type = std::string(fixture->device_type),
+    const Fixture& fixture = FixtureNamed(patch.definition_name);
+    project.devices.push_back({.definition_name = std::string(fixture.definition_name),
+                               .device_type = std::string(fixture.device_type),
                                .start_address = patch.start_address,
-                               .alt_image = StageImageOf(patch.definition_name)});
+                               .alt_image = std::string(fixture.stage_image)});
   }
   return project;
 }
