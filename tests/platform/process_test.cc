@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -32,9 +33,13 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-// Children of this process that have ended and not been reaped.
-std::vector<pid_t> ZombieChildren() {
-  std::vector<pid_t> zombies;
+struct ChildState {
+  pid_t pid;
+  char state;  // 'Z' once ended and not reaped
+};
+
+std::vector<ChildState> Children() {
+  std::vector<ChildState> children;
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
     std::ifstream stat(entry.path() / "stat");
     std::string line;
@@ -44,9 +49,15 @@ std::vector<pid_t> ZombieChildren() {
     char state;
     pid_t parent;
     rest >> state >> parent;
-    if (state == 'Z' && parent == getpid()) zombies.push_back(std::stoi(entry.path().filename()));
+    if (parent == getpid()) children.push_back({std::stoi(entry.path().filename()), state});
   }
-  return zombies;
+  return children;
+}
+
+bool AllChildrenEnded() {
+  std::vector<ChildState> children = Children();
+  return std::all_of(children.begin(), children.end(),
+                     [](const ChildState& child) { return child.state == 'Z'; });
 }
 
 class ProcessTest : public ::testing::Test {
@@ -131,9 +142,12 @@ TEST_F(ProcessTest, ProgramThatCannotStartIsAStartFailure) {
 TEST_F(ProcessTest, ChildrenNotWaitedForAreReaped) {
   StartDetached(std::string(kChild) + " exit 0");
   { Process dropped = Process::Start(std::string(kChild) + " exit 0", {}); }
-  while (ZombieChildren().size() < 2) usleep(10 * 1000);
+  for (int polls = 0; !AllChildrenEnded(); ++polls) {
+    ASSERT_LT(polls, 3000) << "children still running after a minute";
+    usleep(20 * 1000);
+  }
   Process::Start(std::string(kChild) + " exit 0", {}).Wait();
-  EXPECT_EQ(ZombieChildren(), std::vector<pid_t>{});
+  EXPECT_TRUE(Children().empty());
 }
 
 }  // namespace

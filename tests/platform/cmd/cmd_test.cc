@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/pipe.h"
+#include "platform/process.h"
+#include "tests/platform/scratch_prefix.h"
+
+namespace qorv::platform::cmd {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchPrefix;
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  return text;
+}
+
+class CmdTest : public ::testing::Test {
+ protected:
+  void SetUp() override { prefix_.Link("windows/system32/cmd.exe", QORV_CMD_EXE); }
+
+  struct Result {
+    int status;
+    std::string output;
+    std::string error;
+  };
+
+  // Runs "cmd.exe /c <command>" found the way the archiver's lines find it.
+  static Result Run(const std::string& command) {
+    std::optional<process::Pipe> output = process::Pipe::Create();
+    std::optional<process::Pipe> error = process::Pipe::Create();
+    process::Process child = process::Process::Start(
+        "cmd.exe /c " + command,
+        {process::kNullStream, output->write_end.get(), error->write_end.get()});
+    output->write_end.Reset();
+    error->write_end.Reset();
+    std::string output_text = ReadAll(output->read_end.get());
+    std::string error_text = ReadAll(error->read_end.get());
+    return {child.Wait(), output_text, error_text};
+  }
+
+  fs::path C(const fs::path& path) const { return prefix_.drive_c() / path; }
+
+  ScratchPrefix prefix_;
+};
+
+TEST_F(CmdTest, RmdirRemovesTheTreeButNotWhatLinksPointTo) {
+  fs::path outside = prefix_.folder() / "outside";
+  ScratchPrefix::Write(outside / "keep.txt", "keep");
+  ScratchPrefix::Write(C("windows/temp/qorv_carrovan/etc/a.ini"), "a");
+  ScratchPrefix::Write(C("windows/temp/qorv_carrovan/music/deep/b.mp3"), "b");
+  fs::create_directory_symlink(outside, C("windows/temp/qorv_carrovan/music/deep/out"));
+  fs::create_symlink(outside / "keep.txt", C("windows/temp/qorv_carrovan/etc/link.txt"));
+
+  Result result = Run(R"(rmdir /Q /S "C:\windows\temp\qorv_carrovan\")");
+
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_FALSE(fs::exists(C("windows/temp/qorv_carrovan")));
+  EXPECT_TRUE(fs::exists(C("windows/temp")));
+  EXPECT_EQ(ScratchPrefix::Read(outside / "keep.txt"), "keep");
+}
+
+TEST_F(CmdTest, RmdirOfALinkedFolderRemovesOnlyTheLink) {
+  fs::path outside = prefix_.folder() / "outside";
+  ScratchPrefix::Write(outside / "keep.txt", "keep");
+  fs::create_directory_symlink(outside, C("staging"));
+  EXPECT_EQ(Run(R"(rmdir /S /Q C:\staging\)").status, 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(C("staging"))));
+  EXPECT_EQ(ScratchPrefix::Read(outside / "keep.txt"), "keep");
+}
+
+TEST_F(CmdTest, RmdirWithoutTreeSwitchRemovesOnlyAnEmptyFolder) {
+  ScratchPrefix::Write(C("full/a.txt"), "a");
+  fs::create_directories(C("empty"));
+  EXPECT_NE(Run(R"(rmdir "C:\full")").status, 0);
+  EXPECT_TRUE(fs::exists(C("full/a.txt")));
+  EXPECT_EQ(Run(R"(rmdir C:\EMPTY)").status, 0);
+  EXPECT_FALSE(fs::exists(C("empty")));
+}
+
+TEST_F(CmdTest, RmdirRefusesWhatItCannotDo) {
+  ScratchPrefix::Write(C("a.txt"), "a");
+  for (const char* command :
+       {R"(rmdir /Q /S "C:\missing")", R"(rmdir /Q /S "C:\")", R"(rmdir /Q /S Z:\)",
+        R"(rmdir /Q /S "C:\a.txt")", R"(rmdir /Q /X "C:\windows")", "rmdir /S /Q"}) {
+    Result result = Run(command);
+    EXPECT_NE(result.status, 0) << command;
+    EXPECT_FALSE(result.error.empty()) << command;
+  }
+  EXPECT_TRUE(fs::exists(C("a.txt")));
+  EXPECT_TRUE(fs::exists(C("windows/system32")));
+}
+
+TEST_F(CmdTest, MoveAllFilesTakesFilesWithoutDotButNoFolders) {
+  ScratchPrefix::Write(C("staging/ddfs/Spot.xml"), "spot");
+  ScratchPrefix::Write(C("staging/ddfs/README"), "readme");
+  ScratchPrefix::Write(C("staging/ddfs/sub/inner.xml"), "inner");
+  ScratchPrefix::Write(C("Program Files/Q/Devices/Other.xml"), "other");
+
+  Result result = Run(R"(move /Y "C:\staging\\ddfs\*.*" "C:\Program Files\Q\Plugins\..\Devices\")");
+
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(ScratchPrefix::Read(C("Program Files/Q/Devices/Spot.xml")), "spot");
+  EXPECT_EQ(ScratchPrefix::Read(C("Program Files/Q/Devices/README")), "readme");
+  EXPECT_EQ(ScratchPrefix::Read(C("Program Files/Q/Devices/Other.xml")), "other");
+  EXPECT_FALSE(fs::exists(C("Program Files/Q/Devices/sub")));
+  EXPECT_TRUE(fs::exists(C("staging/ddfs/sub/inner.xml")));
+  EXPECT_FALSE(fs::exists(C("staging/ddfs/Spot.xml")));
+}
+
+TEST_F(CmdTest, MoveReplacesAFileOfTheSameNameIgnoringCase) {
+  ScratchPrefix::Write(C("staging/etc/Quorvane.cfg"), "new");
+  ScratchPrefix::Write(C("host/QUORVANE.CFG"), "old");
+  EXPECT_EQ(Run(R"(move /Y "C:\staging\etc\Quorvane.cfg" "C:\host\")").status, 0);
+  EXPECT_EQ(ScratchPrefix::Read(C("host/QUORVANE.CFG")), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(C("host")), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(C("staging/etc/Quorvane.cfg")));
+}
+
+TEST_F(CmdTest, MoveRenamesASingleFile) {
+  ScratchPrefix::Write(C("a/one.txt"), "one");
+  ScratchPrefix::Write(C("b/two.txt"), "old");
+  EXPECT_EQ(Run(R"(move /Y C:\a\one.txt C:\b\two.txt)").status, 0);
+  EXPECT_EQ(ScratchPrefix::Read(C("b/two.txt")), "one");
+  EXPECT_FALSE(fs::exists(C("a/one.txt")));
+}
+
+TEST_F(CmdTest, MoveFailsWithoutLosingAnything) {
+  ScratchPrefix::Write(C("staging/music/song.mp3"), "song");
+  ScratchPrefix::Write(C("dest/file.txt"), "file");
+  fs::create_directories(C("staging/empty"));
+  for (const char* command : {
+           R"(move /Y "C:\staging\music\*.*" "C:\missing\")",
+           R"(move /Y "C:\staging\music\*.*" "C:\missing\music")",
+           R"(move /Y "C:\staging\music\song.mp3" "C:\missing\song.mp3")",
+           R"(move /Y "C:\staging\music\*.*" "C:\dest\file.txt")",
+           R"(move /Y "C:\staging\music\*.*" "")",
+           R"(move /Y "C:\staging\music\*.*")",
+           R"(move /Y "C:\staging\empty\*.*" "C:\dest\")",
+           R"(move /Y "C:\staging\music" "C:\dest\")",
+       }) {
+    Result result = Run(command);
+    EXPECT_NE(result.status, 0) << command;
+    EXPECT_FALSE(result.error.empty()) << command;
+  }
+  EXPECT_EQ(ScratchPrefix::Read(C("staging/music/song.mp3")), "song");
+  EXPECT_EQ(ScratchPrefix::Read(C("dest/file.txt")), "file");
+  EXPECT_FALSE(fs::exists(C("missing")));
+}
+
+// A folder on another file system, as drive D:.
+class OtherFileSystemDrive {
+ public:
+  explicit OtherFileSystemDrive(const ScratchPrefix& prefix) {
+    std::error_code error;
+    if (!fs::is_directory("/dev/shm", error)) return;
+    std::string pattern = "/dev/shm/qorv-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    folder_ = pattern;
+    fs::create_directories(prefix.prefix() / "dosdevices");
+    fs::create_directory_symlink(folder_, prefix.prefix() / "dosdevices" / "d:");
+  }
+  ~OtherFileSystemDrive() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+  bool DiffersFrom(const fs::path& path) const {
+    struct stat here, there;
+    return !folder_.empty() && stat(folder_.c_str(), &here) == 0 &&
+           stat(path.c_str(), &there) == 0 && here.st_dev != there.st_dev;
+  }
+  const fs::path& folder() const { return folder_; }
+
+ private:
+  fs::path folder_;
+};
+
+TEST_F(CmdTest, MoveAcrossFileSystemsCopiesThenRemoves) {
+  OtherFileSystemDrive drive(prefix_);
+  if (!drive.DiffersFrom(prefix_.drive_c())) GTEST_SKIP() << "no second file system";
+  ScratchPrefix::Write(C("staging/music/song.mp3"), "song");
+  ScratchPrefix::Write(drive.folder() / "Musik/song.mp3", "old");
+  EXPECT_EQ(Run(R"(move /Y "C:\staging\music\*.*" "D:\Musik\")").status, 0);
+  EXPECT_EQ(ScratchPrefix::Read(drive.folder() / "Musik/song.mp3"), "song");
+  EXPECT_FALSE(fs::exists(C("staging/music/song.mp3")));
+}
+
+TEST_F(CmdTest, PipelineFeedsTheFirstProgramIntoTheSecond) {
+  prefix_.Link("Program Files/GnuWin32/bin/cat.exe", "/usr/bin/cat");
+  ScratchPrefix::Write(C("Projekt/Show.TrackList"), "C:\\Musik\\a.mp3\r\n\tC:\\b.mp3\x01\n");
+  Result result = Run(
+      R"(C:\Program Files\GnuWin32\bin\cat.exe "C:\Projekt\Show.TrackList" | tr -cd [:print:])");
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(result.output, "C:\\Musik\\a.mp3C:\\b.mp3");
+}
+
+TEST_F(CmdTest, PipelineStatusIsTheSecondProgramsStatus) {
+  EXPECT_NE(Run("cat | false").status, 0);
+  EXPECT_EQ(Run("false | cat").status, 0);
+  EXPECT_NE(Run("no-such-program | cat").status, 0);
+}
+
+TEST_F(CmdTest, WhatIsNotUnderstoodFails) {
+  for (const char* command : {"dir C:\\", "move a b > log", "cat | cat | cat", ""}) {
+    Result result = Run(command);
+    EXPECT_NE(result.status, 0) << command;
+    EXPECT_FALSE(result.error.empty()) << command;
+  }
+}
+
+}  // namespace
+}  // namespace qorv::platform::cmd
