@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "platform/pipe.h"
+#include "tests/platform/descriptors.h"
 #include "tests/platform/scratch_prefix.h"
 
 namespace qorv::platform::process {
@@ -20,18 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kChild = R"(C:\Program Files\Test Tools\child.exe)";
-
-std::size_t OpenDescriptorCount() {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
-}
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-  return text;
-}
 
 struct ChildState {
   pid_t pid;
@@ -73,7 +62,7 @@ class ProcessTest : public ::testing::Test {
     std::optional<Pipe> pipe = Pipe::Create();
     Process child = Process::Start(command_line, {kNullStream, pipe->write_end.get(), kNullStream});
     pipe->write_end.Reset();
-    std::string output = ReadAll(pipe->read_end.get());
+    std::string output = testing::ReadToEnd(pipe->read_end.get());
     return {output, child.Wait()};
   }
 
@@ -128,14 +117,14 @@ TEST_F(ProcessTest, ProgramThatCannotStartIsAStartFailure) {
       {R"(C:\not_executable.exe)", kPathFileAccess},
   };
   for (const auto& [line, number] : cases) {
-    std::size_t before = OpenDescriptorCount();
+    std::size_t before = testing::OpenDescriptorCount();
     try {
       Process::Start(line, {});
       ADD_FAILURE() << line << " started";
     } catch (const Error& error) {
       EXPECT_EQ(error.number(), number) << line;
     }
-    EXPECT_EQ(OpenDescriptorCount(), before) << line;
+    EXPECT_EQ(testing::OpenDescriptorCount(), before) << line;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "tests/platform/descriptors.h"
 #include "tests/platform/scratch_prefix.h"
 
 namespace qorv::carrovan {
@@ -16,11 +17,6 @@ namespace fs = std::filesystem;
 using testing::ScratchPrefix;
 
 constexpr const char* kChild = R"(C:\Program Files\Test Tools\child.exe)";
-
-std::size_t OpenDescriptorCount() {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
-}
 
 class RunAndCaptureTest : public ::testing::Test {
  protected:
@@ -52,12 +48,12 @@ TEST_F(RunAndCaptureTest, NeitherStreamIsAnInvalidArgument) {
 TEST_F(RunAndCaptureTest, ProgramThatCannotStartGivesTheFailureTextAndLeavesNothingOpen) {
   for (const char* line : {R"(C:\Program Files\GnuWin32\bin\bsdtar.exe -xf "C:\a.tar.bz2")",
                            R"("C:\nowhere\zip.exe" -r)", "no-such-program-anywhere"}) {
-    std::size_t before = OpenDescriptorCount();
+    std::size_t before = testing::OpenDescriptorCount();
     int status = 0;
     EXPECT_EQ(RunAndCapture(line, true, false, true, &status),
               "Failed to create process, check the path of the command line.");
     EXPECT_EQ(status, kNotStarted);
-    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(testing::OpenDescriptorCount(), before);
   }
 }
 
@@ -67,12 +63,12 @@ TEST_F(RunAndCaptureTest, LargeOutputComesBackWholeAndInOrder) {
     content += "line " + std::to_string(line) + " at " + std::to_string(content.size()) + "\n";
   }
   ScratchPrefix::Write(prefix_.drive_c() / "Data" / "big list.txt", content);
-  std::size_t before = OpenDescriptorCount();
+  std::size_t before = testing::OpenDescriptorCount();
   std::string output = RunAndCapture(
       R"(C:\Program Files\GnuWin32\bin\cat.exe "C:\Data\big list.txt")", true, false, true);
   EXPECT_EQ(output.size(), content.size());
   EXPECT_TRUE(output == content);
-  EXPECT_EQ(OpenDescriptorCount(), before);
+  EXPECT_EQ(testing::OpenDescriptorCount(), before);
 }
 
 TEST_F(RunAndCaptureTest, OnlyTheRequestedStreamsAreCaptured) {

@@ -8,6 +8,7 @@
 
 #include "platform/pipe.h"
 #include "platform/process.h"
+#include "tests/platform/descriptors.h"
 #include "tests/platform/scratch_prefix.h"
 
 namespace qorv::platform::cmd {
@@ -15,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchPrefix;
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-  return text;
-}
 
 class CmdTest : public ::testing::Test {
  protected:
@@ -42,8 +36,8 @@ class CmdTest : public ::testing::Test {
         {process::kNullStream, output->write_end.get(), error->write_end.get()});
     output->write_end.Reset();
     error->write_end.Reset();
-    std::string output_text = ReadAll(output->read_end.get());
-    std::string error_text = ReadAll(error->read_end.get());
+    std::string output_text = testing::ReadToEnd(output->read_end.get());
+    std::string error_text = testing::ReadToEnd(error->read_end.get());
     return {child.Wait(), output_text, error_text};
   }
 
