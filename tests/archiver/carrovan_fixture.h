@@ -21,6 +21,9 @@ class CarrovanTest : public ::testing::Test {
  protected:
   static constexpr const char* kPluginFolder = R"(C:\Program Files\Quorvane\Plugins)";
   static constexpr const char* kMissing = "<missing>";
+  // The line the settings dialogs' question before closing with unsaved changes reports.
+  static constexpr const char* kSaveQuestionLine =
+      R"(msgbox "Änderungen speichern?" "Änderungen sind nicht gespeichert, soll gespeichert werden")";
 
   CarrovanTest() {
     std::filesystem::create_directories(PluginFolder());

@@ -14,9 +14,6 @@ namespace {
 
 namespace ui = platform::ui;
 
-constexpr const char* kQuestionLine =
-    R"(msgbox "Änderungen speichern?" "Änderungen sind nicht gespeichert, soll gespeichert werden")";
-
 class FrmConfigTest : public CarrovanTest {
  protected:
   void StoreSettings(const char* export_music, const char* ask, const char* format) {
@@ -135,7 +132,7 @@ TEST_F(FrmConfigTest, ClosingWithChangesAsksWhetherToSave) {
     ui.QueueMessageBoxAnswer(c.answer);
     dialog.cmdClose.UserClick();
 
-    EXPECT_EQ(lines, std::vector<std::string>{kQuestionLine}) << c.answer;
+    EXPECT_EQ(lines, std::vector<std::string>{kSaveQuestionLine}) << c.answer;
     EXPECT_EQ(ui.records().back().style, ui::kYesNoCancel | ui::kQuestion);
     EXPECT_EQ(dialog.loaded(), c.stays_open) << c.answer;
     EXPECT_EQ(Stored("Settings", "preferred_fileformat"), c.stored_format) << c.answer;

@@ -184,11 +184,7 @@ TEST_F(FrmPathTest, ClosingWithChangesAsksWhetherToSave) {
     ui.QueueMessageBoxAnswer(c.answer);
     dialog.cmdClose.UserClick();
 
-    EXPECT_EQ(
-        lines,
-        std::vector<std::string>{
-            R"(msgbox "Änderungen speichern?" "Änderungen sind nicht gespeichert, soll gespeichert werden")"})
-        << c.answer;
+    EXPECT_EQ(lines, std::vector<std::string>{kSaveQuestionLine}) << c.answer;
     EXPECT_EQ(dialog.loaded(), c.stays_open) << c.answer;
     EXPECT_EQ(Stored("Paths", "zip"), c.stored) << c.answer;
     if (c.stays_open) {
