@@ -9,7 +9,6 @@
 
 namespace qorv::carrovan {
 
-using com::E_POINTER;
 using com::HRESULT;
 using com::S_OK;
 
