@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "platform/file_descriptor.h"
 #include "platform/file_mode.h"
+#include "platform/unique_fd.h"
 
 namespace qorv::platform::file_bytes {
 namespace fs = std::filesystem;
@@ -44,7 +44,7 @@ std::string TemporaryName(const fs::path& target) {
 
 bool WriteAndRename(int fd, const std::string& temporary, const fs::path& target,
                     std::string_view bytes, mode_t mode) {
-  FileDescriptor out(fd);
+  UniqueFd out(fd);
   bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && out.Close();
   return written && rename(temporary.c_str(), target.c_str()) == 0;
 }
@@ -52,7 +52,7 @@ bool WriteAndRename(int fd, const std::string& temporary, const fs::path& target
 }  // namespace
 
 std::optional<std::string> Read(const fs::path& file) {
-  FileDescriptor in(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd in(open(file.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (!in.valid() || fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   // One byte to spare, so that the read seeing the end needs no growth.

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "platform/file_descriptor.h"
 #include "platform/file_mode.h"
+#include "platform/unique_fd.h"
 
 namespace qorv::platform::file_copy {
 namespace {
@@ -43,7 +43,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 bool Copy(const std::filesystem::path& from, const std::filesystem::path& to, bool fail_if_exists) {
-  FileDescriptor in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat source;
   if (!in.valid() || fstat(in.get(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
   struct stat target;
@@ -53,7 +53,7 @@ bool Copy(const std::filesystem::path& from, const std::filesystem::path& to, bo
   }
   int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (fail_if_exists ? O_EXCL : 0);
   mode_t mode = source.st_mode & 07777;
-  FileDescriptor out(open(to.c_str(), flags, mode));
+  UniqueFd out(open(to.c_str(), flags, mode));
   if (!out.valid()) return false;
   if (CopyBytes(in.get(), out.get()) && fchmod(out.get(), mode) == 0) return true;
   unlink(to.c_str());

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <unistd.h>
-
+#include <string_view>
 #include <utility>
 
 namespace qorv::platform {
 
-// Owns one file descriptor and closes it when it goes.
+// Owns one POSIX file descriptor and closes it when it goes; a negative one stands for a
+// failed open.
 class UniqueFd {
  public:
   UniqueFd() = default;
@@ -20,13 +20,15 @@ class UniqueFd {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
+  void Reset(int fd = -1);
+  // Closes now, reporting what close reports (a delayed write error shows up here).
+  bool Close();
 
  private:
   int fd_ = -1;
 };
+
+// Writes every byte, retrying short writes and interruptions.
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace qorv::platform

@@ -1,4 +1,4 @@
-#include "platform/file_descriptor.h"
+#include "platform/unique_fd.h"
 
 #include <unistd.h>
 
@@ -6,13 +6,13 @@
 
 namespace qorv::platform {
 
-FileDescriptor::~FileDescriptor() {
+void UniqueFd::Reset(int fd) {
   if (fd_ >= 0) close(fd_);
+  fd_ = fd;
 }
 
-bool FileDescriptor::Close() {
-  int fd = fd_;
-  fd_ = -1;
+bool UniqueFd::Close() {
+  const int fd = std::exchange(fd_, -1);
   return fd >= 0 && close(fd) == 0;
 }
 
