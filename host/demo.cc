@@ -17,6 +17,8 @@ namespace {
 
 std::string ToolPath(std::string_view exe_name) { return Join(kToolFolder, exe_name); }
 
+std::string SettingsFile() { return Join(kPluginFolder, "Carrovan.ini"); }
+
 }  // namespace
 
 std::string DemoScript(const std::string& project_base) {
@@ -38,13 +40,19 @@ std::string DemoScript(const std::string& project_base) {
          << "window Carrovan hide\n"
          << "window Carrovan unload\n"
          << "window Carrovan isopen\n"
-         << "echo == Configure: the behaviour settings dialog\n"
+         << "echo == Configure: the behaviour settings dialog; its first opening writes the\n"
+         << "echo    settings file with what it shows\n"
          << "configure Carrovan\n"
+         << "cat " << SettingsFile() << "\n"
          << "show frmConfig chkWm\n"
          << "show frmConfig optBsdtar\n"
          << "click frmConfig optZip\n"
+         << "echo (with unsaved changes, closing asks first; Cancel keeps the dialog open)\n"
+         << "answer msgbox cancel\n"
+         << "click frmConfig cmdClose\n"
          << "click frmConfig cmdSave\n"
          << "echo == The tool paths dialog: browse for zip, type the other five\n"
+         << "echo (a label turns green, 65280, when its path names a file, else red, 255)\n"
          << "click frmConfig mnuPath\n"
          << "show frmPath lblZip\n"
          << "answer file " << ToolPath("zip.exe") << "\n"
@@ -60,7 +68,7 @@ std::string DemoScript(const std::string& project_base) {
          << "click frmPath cmdClose\n"
          << "click frmConfig cmdClose\n"
          << "echo == The settings file the dialogs wrote\n"
-         << "cat " << Join(kPluginFolder, "Carrovan.ini") << "\n"
+         << "cat " << SettingsFile() << "\n"
          << "term Carrovan\n";
   return script.str();
 }

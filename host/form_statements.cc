@@ -21,8 +21,12 @@ std::string FullName(const Control& control) {
   return control.owner().name() + "." + control.name();
 }
 
+// What a user can reach: an enabled, visible control on a window that is shown.
 Control& UsableControl(const Statement& statement) {
   Control& control = NamedControl(statement);
+  if (!control.owner().visible()) {
+    throw StatementError(control.owner().name() + " is loaded but not shown");
+  }
   if (!control.enabled() || !control.visible()) {
     throw StatementError(FullName(control) + " is disabled or hidden");
   }

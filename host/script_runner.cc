@@ -19,9 +19,24 @@ const StatementEntry* FindStatement(std::string_view keyword) {
   return nullptr;
 }
 
-bool IsBlankOrComment(std::string_view line) {
-  const size_t first = line.find_first_not_of(" \t");
-  return first == std::string_view::npos || line[first] == '#';
+constexpr std::string_view kBlanks = " \t";
+
+// A "#" that begins a word starts a comment, so a path such as C:\Show#2 stays whole. The
+// blanks before a comment go with it.
+std::string_view WithoutComment(std::string_view line) {
+  for (size_t hash = line.find('#'); hash != std::string_view::npos;
+       hash = line.find('#', hash + 1)) {
+    if (hash == 0) return {};
+    if (kBlanks.find(line[hash - 1]) != std::string_view::npos) {
+      const size_t last = line.find_last_not_of(kBlanks, hash - 1);
+      return line.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    }
+  }
+  return line;
+}
+
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(kBlanks) == std::string_view::npos;
 }
 
 }  // namespace
@@ -32,8 +47,9 @@ int ScriptRunner::Run(std::istream& script) {
   for (std::string line; std::getline(script, line);) {
     ++number;
     if (line.ends_with('\r')) line.pop_back();
-    if (IsBlankOrComment(line)) continue;
-    all_ran = RunLine(line, number) && all_ran;
+    const std::string statement(WithoutComment(line));
+    if (IsBlank(statement)) continue;
+    all_ran = RunLine(statement, number) && all_ran;
   }
   return all_ran ? 0 : 1;
 }

@@ -8,9 +8,9 @@
 
 namespace qorv::host {
 
-// Runs a host script, one statement a line; a line whose first non-blank character is "#"
-// is a comment. Output goes to `out`; a statement that cannot be run is reported on
-// `err` with its line number, and the script goes on with the next line.
+// Runs a host script, one statement a line; a "#" at the start of a word starts a comment
+// that runs to the end of the line. Output goes to `out`; a statement that cannot be run is
+// reported on `err` with its line number, and the script goes on with the next line.
 class ScriptRunner {
  public:
   ScriptRunner(HostSession& session, std::ostream& out, std::ostream& err)

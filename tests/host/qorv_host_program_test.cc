@@ -89,11 +89,14 @@ TEST_F(QorvHostProgramTest, ControlsAUserCouldNotUseAreErrors) {
   PrefixBuilder(BuiltPrograms()).Build();
   const ProgramRun run = Script(
       "load Carrovan\nconfigure Carrovan\nclick frmConfig chkWm\nclick frmConfig chkAm\n"
-      "type frmConfig chkWm x\nclick frmConfig cmdNone\necho end");
+      "type frmConfig chkWm x\nclick frmConfig cmdNone\nwindow Carrovan load\n"
+      "click frmMain cmdExport\nwindow Carrovan show\nclick frmMain cmdExport\necho end");
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(Lines(run.err), ::testing::ElementsAre(HasSubstr("line 4: frmConfig.chkAm"),
-                                                     HasSubstr("line 5: frmConfig.chkWm"),
-                                                     HasSubstr("line 6: frmConfig has no")));
+  EXPECT_THAT(Lines(run.err),
+              ::testing::ElementsAre(HasSubstr("line 4: frmConfig.chkAm"),
+                                     HasSubstr("line 5: frmConfig.chkWm"),
+                                     HasSubstr("line 6: frmConfig has no"),
+                                     HasSubstr("line 8: frmMain is loaded but not shown")));
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"True", "end"}));
 }
 
@@ -150,6 +153,7 @@ TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
   EXPECT_THAT(lines, ::testing::Contains("zip=" + kTools + "zip.exe"));
   EXPECT_THAT(lines, ::testing::Contains("sed=" + kTools + "sed.exe"));
   EXPECT_THAT(lines, ::testing::Contains("error window.state 0x800A0006"));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("msgbox \"Änderungen speichern?\"")));
 }
 
 TEST_F(QorvHostProgramTest, CommandLineMistakesAreUsageErrors) {

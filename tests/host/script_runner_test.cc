@@ -49,6 +49,9 @@ TEST_F(ScriptRunnerTest, StatementsPrintWhatTheyDo) {
       {"echo Hallo  Welt ", {"Hallo  Welt "}},
       {"echo", {""}},
       {"# a comment\n   # an indented one\n\r\n\techo x\r\n", {"x"}},
+      {"echo C:\\Show#2  # a comment after the statement\necho x\t#tab\necho #",
+       {"C:\\Show#2", "x", ""}},
+      {"load FakeLight  # the test plug-in\nenable FakeLight # answers True", {"True"}},
       {"wait 5", {}},
       {"load FakeLight\nconfigure FakeLight\nenable FakeLight\ndisable FakeLight\nterm "
        "FakeLight",

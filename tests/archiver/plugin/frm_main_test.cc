@@ -85,6 +85,8 @@ TEST_F(FrmMainTest, WindowStateTakesOnlySixteenBitValues) {
       {ui::kMinimized, com::S_OK, ui::kMinimized},
       {32768, com::FromErrorNumber(platform::kOverflow), ui::kMinimized},
       {-32769, com::FromErrorNumber(platform::kOverflow), ui::kMinimized},
+      {32767, com::S_OK, 32767},
+      {-32768, com::S_OK, -32768},
       {ui::kNormal, com::S_OK, ui::kNormal},
   };
   for (const Case& c : cases) {
