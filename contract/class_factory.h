@@ -1,11 +1,13 @@
 #pragma once
 
 #include "contract/com_object.h"
+#include "contract/guarded_call.h"
 
 namespace qorv::com {
 
 // The class object a plug-in library hands out from DllGetClassObject: it creates a new
-// `T` for each request. Aggregation is not supported.
+// `T` for each request. Aggregation is not supported. A constructor that throws fails the
+// request instead of unwinding into the host.
 template <typename T>
 class ClassFactory : public ComObject<IClassFactory> {
  public:
@@ -13,7 +15,7 @@ class ClassFactory : public ComObject<IClassFactory> {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    return MakeComObject<T>()->QueryInterface(iid, object);
+    return GuardedCall([&] { ThrowIfFailed(MakeComObject<T>()->QueryInterface(iid, object)); });
   }
 
   HRESULT LockServer(bool) override { return S_OK; }
@@ -25,7 +27,8 @@ HRESULT GetClassObject(const GUID& clsid, const GUID& requested, const GUID& iid
   if (!object) return E_POINTER;
   *object = nullptr;
   if (requested != clsid) return CLASS_E_CLASSNOTAVAILABLE;
-  return MakeComObject<ClassFactory<T>>()->QueryInterface(iid, object);
+  return GuardedCall(
+      [&] { ThrowIfFailed(MakeComObject<ClassFactory<T>>()->QueryInterface(iid, object)); });
 }
 
 }  // namespace qorv::com

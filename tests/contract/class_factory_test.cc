@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/error.h"
+
 namespace qorv::com {
 namespace {
 
@@ -19,6 +21,13 @@ class Counter : public ComObject<ICounter> {
 
  private:
   int count_ = 0;
+};
+
+// A class whose construction fails, as one reading missing settings might.
+class Unbuildable : public ComObject<ICounter> {
+ public:
+  Unbuildable() { throw platform::Error(platform::kOverflow, "overflow"); }
+  int Next() override { return 0; }
 };
 
 constexpr GUID kCounterClsid = MakeGuid("{6B1E8C2A-3D4F-4A5B-9C6D-7E8F9A0B1C2E}");
@@ -59,6 +68,18 @@ TEST(ClassFactoryTest, RefusesOtherClassesInterfacesAndAggregation) {
   EXPECT_EQ(object, nullptr);
   ComPtr<ICounter> outer = Create(*factory.Get());
   EXPECT_EQ(factory->CreateInstance(outer.Get(), ICounter::kIid, &object), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST(ClassFactoryTest, AConstructorThatThrowsFailsTheRequest) {
+  IClassFactory* raw = nullptr;
+  ASSERT_EQ(GetClassObject<Unbuildable>(kCounterClsid, kCounterClsid, IClassFactory::kIid,
+                                        reinterpret_cast<void**>(&raw)),
+            S_OK);
+  ComPtr<IClassFactory> factory = ComPtr<IClassFactory>::Attach(raw);
+  void* object = &raw;
+  EXPECT_EQ(factory->CreateInstance(nullptr, ICounter::kIid, &object),
+            FromErrorNumber(platform::kOverflow));
   EXPECT_EQ(object, nullptr);
 }
 
