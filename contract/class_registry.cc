@@ -1,13 +1,16 @@
 #include "contract/class_registry.h"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/textcase.h"
+
 namespace qorv::com {
 namespace {
+
+using platform::textcase::EqualIgnoringCase;
 
 struct ClassEntry {
   GUID clsid;
@@ -28,13 +31,6 @@ struct Registry {
 Registry& TheRegistry() {
   static Registry registry;
   return registry;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 }  // namespace

@@ -152,12 +152,11 @@ std::vector<DriveMatch> DriveFolders() {
 }
 
 std::optional<fs::path> RelativeUnder(const fs::path& path, const fs::path& root) {
-  fs::path clean_root = root.lexically_normal();
-  auto root_it = clean_root.begin();
   auto path_it = path.begin();
-  for (; root_it != clean_root.end(); ++root_it, ++path_it) {
-    if (root_it->empty()) continue;  // the empty element after a trailing "/"
-    if (path_it == path.end() || *path_it != *root_it) return std::nullopt;
+  for (const fs::path& element : root.lexically_normal()) {
+    if (element.empty()) continue;  // the empty element after a trailing "/"
+    if (path_it == path.end() || *path_it != element) return std::nullopt;
+    ++path_it;
   }
   fs::path rest;
   for (; path_it != path.end(); ++path_it) rest /= *path_it;

@@ -1,13 +1,13 @@
 #include "archiver/support/mod_output.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/error.h"
 #include "tests/platform/descriptors.h"
+#include "tests/platform/scoped_environment.h"
 #include "tests/platform/scratch_prefix.h"
 
 namespace qorv::carrovan {
@@ -24,16 +24,12 @@ class RunAndCaptureTest : public ::testing::Test {
     prefix_.Link("Program Files/Test Tools/child.exe", QORV_TEST_CHILD);
     prefix_.Link("Program Files/GnuWin32/bin/cat.exe", "/usr/bin/cat");
   }
-  void TearDown() override {
-    unsetenv("QORV_OEMCP");
-    unsetenv("QORV_ACP");
-  }
-
   static std::string Child(const std::string& arguments) {
     return std::string(kChild) + " " + arguments;
   }
 
   ScratchPrefix prefix_;
+  testing::ScopedEnvironment environment_;
 };
 
 TEST_F(RunAndCaptureTest, NeitherStreamIsAnInvalidArgument) {
@@ -81,14 +77,14 @@ TEST_F(RunAndCaptureTest, OnlyTheRequestedStreamsAreCaptured) {
 }
 
 TEST_F(RunAndCaptureTest, BytesAreDecodedFromTheChosenCodePage) {
-  setenv("QORV_OEMCP", "850", 1);
-  setenv("QORV_ACP", "1252", 1);
+  environment_.Set("QORV_OEMCP", "850");
+  environment_.Set("QORV_ACP", "1252");
   EXPECT_EQ(RunAndCapture(Child("bytes 81 84 e1"), true, false, true), "üäß");
   EXPECT_EQ(RunAndCapture(Child("bytes fc e4 df"), true, false, false), "üäß");
 }
 
 TEST_F(RunAndCaptureTest, Utf8CharacterAcrossAReadBoundaryStaysWhole) {
-  setenv("QORV_OEMCP", "65001", 1);
+  environment_.Set("QORV_OEMCP", "65001");
   std::string content = std::string(1023, 'a') + "ü" + std::string(1022, 'b') + "ß";
   ScratchPrefix::Write(prefix_.drive_c() / "utf8.txt", content);
   EXPECT_EQ(
