@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/pipe.h"
 #include "tests/platform/descriptors.h"
+#include "tests/platform/scoped_environment.h"
 #include "tests/platform/scratch_prefix.h"
 
 namespace qorv::platform::process {
@@ -85,11 +86,11 @@ TEST_F(ProcessTest, ChildSeesItsHostPathAsArgumentZero) {
 TEST_F(ProcessTest, ChildGetsCommandLineAndPrefixInItsEnvironment) {
   std::string line = std::string(kChild) + R"(  env   QORV_CMDLINE "quoted")";
   EXPECT_EQ(Run(line).output, line);
-  setenv("QORV_CMDLINE", "stale", 1);
+  testing::ScopedEnvironment environment;
+  environment.Set("QORV_CMDLINE", "stale");
   EXPECT_EQ(Run(std::string(kChild) + " env QORV_PREFIX").output, prefix_.prefix().string());
   EXPECT_EQ(Run(std::string(kChild) + " env QORV_CMDLINE").output,
             std::string(kChild) + " env QORV_CMDLINE");
-  unsetenv("QORV_CMDLINE");
 }
 
 TEST_F(ProcessTest, ChildInheritsOnlyItsThreeStreams) {

@@ -1,10 +1,10 @@
 #include "platform/program_search.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 
+#include "tests/platform/scoped_environment.h"
 #include "tests/platform/scratch_prefix.h"
 
 namespace qorv::platform::process {
@@ -15,12 +15,10 @@ namespace fs = std::filesystem;
 class ProgramSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* path = getenv("PATH")) old_path_ = path;
     tools_ = prefix_.folder() / "tools";
     fs::create_directories(tools_);
-    setenv("PATH", ("/nonexistent::" + tools_.string()).c_str(), 1);
+    environment_.Set("PATH", "/nonexistent::" + tools_.string());
   }
-  void TearDown() override { setenv("PATH", old_path_.c_str(), 1); }
 
   fs::path Program(const fs::path& path) const {
     testing::ScratchPrefix::Write(path, "");
@@ -29,7 +27,7 @@ class ProgramSearchTest : public ::testing::Test {
 
   testing::ScratchPrefix prefix_;
   fs::path tools_;
-  std::string old_path_;
+  testing::ScopedEnvironment environment_;
 };
 
 TEST_F(ProgramSearchTest, SpacedPathIsTriedAtEachBlankShortestFirst) {
