@@ -23,9 +23,8 @@ struct ToolLink {
   std::string_view native_name;
 };
 
-// GNU tar stands in for bsdtar: the archiver only uses options both understand.
 constexpr ToolLink kToolLinks[] = {
-    {"zip.exe", "zip"}, {"unzip.exe", "unzip"}, {"bsdtar.exe", "tar"},
+    {"zip.exe", "zip"}, {"unzip.exe", "unzip"}, {"bsdtar.exe", "bsdtar"},
     {"cat.exe", "cat"}, {"tr.exe", "tr"},       {"sed.exe", "sed"},
 };
 

@@ -80,7 +80,7 @@ TEST_F(PrefixBuilderTest, LinksTheToolProgramsToTheMachinesOwn) {
   const struct {
     const char* exe;
     const char* native;
-  } links[] = {{"zip.exe", "zip"}, {"unzip.exe", "unzip"}, {"bsdtar.exe", "tar"},
+  } links[] = {{"zip.exe", "zip"}, {"unzip.exe", "unzip"}, {"bsdtar.exe", "bsdtar"},
                {"cat.exe", "cat"}, {"tr.exe", "tr"},       {"sed.exe", "sed"}};
   for (const auto& link : links) {
     const fs::path exe = Host(Join(kToolFolder, link.exe));
