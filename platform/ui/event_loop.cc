@@ -7,6 +7,8 @@
 #include <optional>
 #include <thread>
 
+#include "platform/ui/ui_backend.h"
+
 namespace qorv::platform::ui {
 namespace {
 
@@ -50,9 +52,10 @@ void PostEvent(std::function<void()> event) {
 void DoEvents() {
   for (size_t left = PendingCount(); left > 0; --left) {
     auto event = TakeNext();
-    if (!event) return;
+    if (!event) break;
     (*event)();
   }
+  CurrentBackend().ServeWindowEvents();
 }
 
 void RunFor(int milliseconds) {

@@ -8,7 +8,8 @@ namespace qorv::platform::ui {
 // (socket events, window events) is posted and runs on the next pass.
 void PostEvent(std::function<void()> event);
 
-// One pass: runs the events pending when it starts. Never blocks.
+// One pass: runs the events pending when it starts, then the Ui backend's window events.
+// Never blocks.
 void DoEvents();
 
 // Runs passes for that many milliseconds (the host's idle time).
