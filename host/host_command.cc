@@ -9,6 +9,7 @@
 #include "host/built_programs.h"
 #include "host/demo.h"
 #include "host/example_builder.h"
+#include "host/gui/gui_command.h"
 #include "host/host_session.h"
 #include "host/prefix_builder.h"
 #include "host/script_runner.h"
@@ -23,7 +24,8 @@ constexpr int kCommandFailed = 3;
 constexpr std::string_view kUsage =
     "usage: qorv-host init-prefix DIR [--example]\n"
     "       qorv-host [--prefix DIR] run SCRIPT|-\n"
-    "       qorv-host demo\n";
+    "       qorv-host demo\n"
+    "       qorv-host gui [--prefix DIR]\n";
 
 // Children and the platform find the prefix through the environment.
 void UsePrefix(const std::filesystem::path& prefix) {
@@ -69,6 +71,11 @@ std::optional<int> Dispatch(std::vector<std::string> arguments, std::istream& in
   }
   if (arguments.size() == 2 && arguments[0] == "run") return RunScript(arguments[1], in, out, err);
   if (arguments.size() == 1 && arguments[0] == "demo") return RunDemo(out, err);
+  if (!arguments.empty() && arguments[0] == "gui") {
+    const bool prefix_given = arguments.size() == 3 && arguments[1] == "--prefix";
+    if (prefix_given) UsePrefix(arguments[2]);
+    if (prefix_given || arguments.size() == 1) return gui::RunGui(err);
+  }
   const bool init = !arguments.empty() && arguments[0] == "init-prefix";
   if (init && (arguments.size() == 2 || (arguments.size() == 3 && arguments[2] == "--example"))) {
     return InitPrefix(arguments, out);

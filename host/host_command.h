@@ -11,6 +11,7 @@ namespace qorv::host {
 //   init-prefix DIR [--example]
 //   [--prefix DIR] run SCRIPT      (SCRIPT "-" reads standard input)
 //   demo
+//   [--prefix DIR] gui [--prefix DIR]
 // Returns the exit status: 0 success, 1 a script statement failed, 2 a usage error,
 // 3 the command failed.
 int RunHostCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,

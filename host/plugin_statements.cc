@@ -135,16 +135,9 @@ void Dmx(ScriptContext& context, const Statement& statement) {
   statement.ExpectWords(2);
   const int32_t channel = statement.Number(1, 1, DmxUniverse::kChannels);
   const int32_t value = statement.Number(2, 0, 255);
-  context.session.helper().dmx().Set(channel, value);
-  for (const auto& plugin : context.session.plugins()) {
-    if (!plugin->WantsMessage(com::kMessageDmxChange)) continue;
-    int32_t message = com::kMessageDmxChange;
-    int32_t arg1 = channel;
-    int32_t arg2 = value;
-    int32_t result = 0;
-    const HRESULT hr = plugin->plugin().MessageHandle(&message, &arg1, &arg2, &result);
-    if (com::Failed(hr)) context.out << ErrorLine("dmx." + plugin->name(), hr) << '\n';
-  }
+  context.session.SendDmx(channel, value, [&](const LoadedPlugin& plugin, HRESULT hr) {
+    context.out << ErrorLine("dmx." + plugin.name(), hr) << '\n';
+  });
 }
 
 constexpr StatementEntry kStatements[] = {

@@ -84,9 +84,9 @@ void DesktopUi::RunUserEvent(const std::function<void()>& action) {
   Refresh();
 }
 
-void DesktopUi::Run() {
+void DesktopUi::Run(Fl_Window& main_window) {
   Refresh();
-  while (Fl::first_window() != nullptr) {
+  while (main_window.shown()) {
     Fl::wait(kIdleWaitSeconds);
     DoEvents();
   }

@@ -35,8 +35,8 @@ class DesktopUi : public UiBackend {
   // Runs what a user did in a window: under the busy pointer, an error that escapes it
   // shown in a box, the windows refreshed afterwards.
   void RunUserEvent(const std::function<void()>& action);
-  // Serves events until no window is shown.
-  void Run();
+  // Serves events until the main window is closed.
+  void Run(Fl_Window& main_window);
 
   // The window showing that form, or nullptr while it has none.
   FormWindow* WindowOf(const Form& form) const;
