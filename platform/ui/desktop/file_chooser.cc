@@ -17,6 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A dialog closed from inside a nested loop leaves no event to wake this one.
+constexpr double kModalWaitSeconds = 0.1;
+
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -65,7 +68,7 @@ bool HasExtension(const fs::path& file) {
 
 std::optional<fs::path> RunChooser(Fl_File_Chooser& chooser) {
   chooser.show();
-  while (chooser.shown()) Fl::wait();
+  while (chooser.shown()) Fl::wait(kModalWaitSeconds);
   if (chooser.count() == 0 || chooser.value() == nullptr) return std::nullopt;
   return fs::path(chooser.value());
 }
@@ -109,15 +112,17 @@ std::string ExtensionToAdd(const std::string& windows_filter, int filter_index,
 
 std::optional<std::string> ChooseFile(const FileDialogRequest& request) {
   const bool save = request.kind == FileDialogKind::kSave;
-  Fl_File_Chooser chooser(
-      HostFolder(request.init_dir).c_str(), ChooserFilter(request.filter).c_str(),
-      save ? Fl_File_Chooser::CREATE : Fl_File_Chooser::SINGLE, request.title.c_str());
+  const fs::path folder = HostFolder(request.init_dir);
+  Fl_File_Chooser chooser(folder.c_str(), ChooserFilter(request.filter).c_str(),
+                          save ? Fl_File_Chooser::CREATE : Fl_File_Chooser::SINGLE,
+                          request.title.c_str());
   chooser.filter_value(std::max(request.filter_index, 1) - 1);
   chooser.preview(0);
   if (!request.file_name.empty()) {
+    // A bare name is proposed in the start folder, never in the process's current one.
     const fs::path proposed = winpath::IsAbsolute(request.file_name)
                                   ? winpath::ToHost(request.file_name)
-                                  : fs::path(request.file_name);
+                                  : folder / request.file_name;
     chooser.value(proposed.c_str());
   }
   while (std::optional<fs::path> chosen = RunChooser(chooser)) {

@@ -23,6 +23,8 @@ constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 8;
 constexpr int kMaxTextWidth = 420;
+// A box closed from inside a nested loop leaves no event to wake this one.
+constexpr double kModalWaitSeconds = 0.1;
 
 struct ButtonSpec {
   const char* caption;
@@ -117,7 +119,7 @@ class MessageBoxWindow : public Fl_Double_Window {
   int Run() {
     set_modal();
     show();
-    while (shown()) Fl::wait();
+    while (shown()) Fl::wait(kModalWaitSeconds);
     return answer_;
   }
 
