@@ -45,6 +45,11 @@ class MediaProtocolTest : public testing::VidmoorTest {
     statuses_.clear();
   }
 
+  // Reads as many bytes as `expected` holds, so a short stream shows as a difference.
+  void ExpectReceived(const std::string& expected) {
+    EXPECT_EQ(server_.Read(expected.size()), expected);
+  }
+
   // Runs the host's idle time until the status line reads `text`.
   bool WaitForStatus(const std::string& text, seconds timeout = seconds(5)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -77,7 +82,7 @@ TEST_F(MediaProtocolTest, BackToBackCommandsReachTheServerAsExactBytes) {
   ASSERT_EQ(Dmx(kStart, 35), com::S_OK);
   ASSERT_EQ(Dmx(kStart, 52), com::S_OK);
   ASSERT_EQ(Dmx(kStart, 69), com::S_OK);
-  EXPECT_EQ(server_.Read(18), "load  7|play|stop|");
+  ExpectReceived("load  7|play|stop|");
   EXPECT_THAT(statuses_, ElementsAre("Sending: load  7|", "Sending: play|", "Sending: stop|"));
 }
 
@@ -87,7 +92,7 @@ TEST_F(MediaProtocolTest, OnlyAChangedCommandValueSendsAndZeroSelectsNothing) {
   for (const int32_t value : {52, 52, 60, 0, 0, 60, 255}) {
     ASSERT_EQ(Dmx(kStart, value), com::S_OK);
   }
-  EXPECT_EQ(server_.Read(20), "play|play|play|clr|");
+  ExpectReceived("play|play|play|clr|");
   EXPECT_EQ(server_.ReadAvailable(), "");
 }
 
@@ -114,11 +119,11 @@ TEST_F(MediaProtocolTest, PluginAktivGatesTheCommandChannelButNotSeeks) {
   ASSERT_EQ(Dmx(kStart + 2, 128), com::S_OK);
   ASSERT_EQ(Dmx(kStart + 3, 0), com::S_OK);  // same position: sent again
   ASSERT_EQ(Dmx(kStart + 2, 0), com::S_OK);
-  EXPECT_EQ(server_.Read(30), "seek  5000|seek  5000|seek  0|");
+  ExpectReceived("seek  5000|seek  5000|seek  0|");
 
   window_->CheckActiv.set_value(2);  // greyed counts as ticked
   ASSERT_EQ(Dmx(kStart, 69), com::S_OK);
-  EXPECT_EQ(server_.Read(5), "stop|");
+  ExpectReceived("stop|");
 }
 
 TEST_F(MediaProtocolTest, ASeekPositionSetOutsideTheSeekBandGoesOutWithTheSeekCommand) {
@@ -130,7 +135,7 @@ TEST_F(MediaProtocolTest, ASeekPositionSetOutsideTheSeekBandGoesOutWithTheSeekCo
   EXPECT_EQ(server_.ReadAvailable(), "");
   ASSERT_EQ(Dmx(kStart, 120), com::S_OK);
   ASSERT_EQ(Dmx(kStart, 154), com::S_OK);
-  EXPECT_EQ(server_.Read(18), "seek  39|fade  0|");
+  ExpectReceived("seek  39|fade  0|");
 }
 
 TEST_F(MediaProtocolTest, ACommandWhileConnectingIsLostNotDelayed) {
@@ -143,7 +148,7 @@ TEST_F(MediaProtocolTest, ACommandWhileConnectingIsLostNotDelayed) {
   ASSERT_TRUE(server_.Accept());
   EXPECT_EQ(plugin_->LastCommandValue(), 52);
   ASSERT_EQ(Dmx(kStart, 69), com::S_OK);
-  EXPECT_EQ(server_.Read(5), "stop|");
+  ExpectReceived("stop|");
   EXPECT_EQ(server_.ReadAvailable(), "");
 }
 
@@ -156,7 +161,7 @@ TEST_F(MediaProtocolTest, ReconnectingClosesTheOldConnectionFirst) {
   ASSERT_TRUE(server_.Accept());
   Activate();
   ASSERT_EQ(Dmx(kStart, 205), com::S_OK);
-  EXPECT_EQ(server_.Read(5), "next|");
+  ExpectReceived("next|");
 }
 
 TEST_F(MediaProtocolTest, TrennenClosesAndDropsLaterCommands) {
