@@ -74,6 +74,14 @@ std::string DecimalPrefix(std::string_view text) {
 double DecimalNumber(std::string_view text) {
   const std::string number = DecimalPrefix(text);
   if (number.empty()) return 0;
+  // A whole number, the usual start address, is read without the floating-point parser;
+  // converting it is as exact as parsing it as a double.
+  int64_t whole = 0;
+  const char* const last = number.data() + number.size();
+  if (const auto [end, error] = std::from_chars(number.data(), last, whole);
+      error == std::errc() && end == last) {
+    return static_cast<double>(whole);
+  }
   double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (error == std::errc::result_out_of_range) {
