@@ -70,6 +70,7 @@ WatchTable& Watches() {
 // handlers of those that are ready, in the order they were watched.
 void ServeDescriptors(int timeout) {
   WatchTable& table = Watches();
+  if (table.watches.empty() && timeout == 0) return;
   std::vector<pollfd> polled;
   std::vector<uint64_t> ids;
   for (const Watch& watch : table.watches) {
