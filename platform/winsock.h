@@ -81,7 +81,7 @@ class TcpClient {
 };
 
 // Whether `host` can name a server at all: a non-empty host name or dotted address of
-// letters, digits, "-" and ".", at most 253 characters.
+// letters, digits, "-", "_" and ".", at most 253 characters.
 bool IsWellFormedHost(std::string_view host);
 
 }  // namespace qorv::platform::winsock
