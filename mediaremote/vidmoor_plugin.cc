@@ -32,6 +32,18 @@ constexpr uint16_t kConnectPasses = 1000;
 constexpr int kPassWaitMilliseconds = 5;
 constexpr std::chrono::seconds kConnectWait(5);
 
+// Sets a flag for its own lifetime, however the scope is left.
+class ScopedFlag {
+ public:
+  explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~ScopedFlag() { flag_ = false; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 HRESULT AnswerFalse(VARIANT_BOOL* result) {
   return com::GuardedAnswer(result, [] { return VARIANT_FALSE; });
 }
@@ -167,17 +179,13 @@ void VidmoorPlugin::Connect(const std::string& host) {
     if (!self->waiting_for_connection_) self->Window().ShowStatus("Connected!");
   };
   socket.on_close = [self] { self->Window().ShowStatus("Disconnected"); };
-  waiting_for_connection_ = true;
-  try {
+  {
+    const ScopedFlag waiting(waiting_for_connection_);
     socket.Connect(host, ServerPort);
     ui::DoEvents();
     window.ShowStatus("Connecting");
     WaitForConnection();
-  } catch (...) {
-    waiting_for_connection_ = false;
-    throw;
   }
-  waiting_for_connection_ = false;
   window.ShowStatus(socket.state() == SocketState::kConnected ? "Connected!" : "Failed To Connect");
 }
 
