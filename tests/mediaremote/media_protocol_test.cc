@@ -205,6 +205,43 @@ TEST_F(MediaProtocolTest, ARefusedConnectionFailsAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(1));
 }
 
+// A server that stops reading: commands queue up to the bound without ever blocking the
+// host, later ones are dropped like commands while not connected, and every command that
+// was taken arrives whole once the server reads again.
+TEST_F(MediaProtocolTest, CommandsForAServerThatNeverReadsQueueUpToABoundThenDrop) {
+  server_.Stop();  // frees the port for a server that buffers little
+  server_ = LoopbackServer(ServerPort, 4096);
+  ConnectToServer();
+  Activate();
+  ASSERT_EQ(Message(com::kMessageDmxChange, kStart + 1, 2147483647), com::S_OK);
+  const std::string command = "fadeval  2147483647|";
+  const platform::winsock::TcpClient& socket = window_->wskMain;
+  size_t sent = 0;
+  int32_t value = 171;
+  while (socket.queued_bytes() + command.size() <= platform::winsock::kSendQueueLimit &&
+         sent < 1'000'000) {
+    value = value == 171 ? 172 : 171;
+    ASSERT_EQ(Message(com::kMessageDmxChange, kStart, value), com::S_OK);
+    ++sent;
+  }
+  window_->LabelDebug.set_text("full");
+  const size_t queued = socket.queued_bytes();
+  ASSERT_EQ(Message(com::kMessageDmxChange, kStart, value == 171 ? 172 : 171), com::S_OK);
+  EXPECT_EQ(window_->LabelDebug.text(), "full");
+  EXPECT_EQ(socket.queued_bytes(), queued);
+
+  std::string received;
+  const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+  while (received.size() < sent * command.size() && std::chrono::steady_clock::now() < deadline) {
+    received += server_.Read(sent * command.size() - received.size(), milliseconds(5));
+    ui::DoEvents();
+  }
+  ASSERT_EQ(received.size(), sent * command.size());
+  for (size_t at = 0; at < received.size(); at += command.size()) {
+    ASSERT_EQ(received.compare(at, command.size(), command), 0) << "at byte " << at;
+  }
+}
+
 // A server whose queue of unaccepted connections is full lets a new connection wait.
 class SlowServerTest : public testing::VidmoorTest {
  protected:
