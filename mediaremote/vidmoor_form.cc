@@ -60,9 +60,16 @@ void VidmoorForm::set_PluginHelper(com::ComPtr<com::IQorvPluginHelper> helper) {
   plugin_helper_ = std::move(helper);
 }
 
+// Every DMX message reads the start address up to four times; the same text always gives
+// the same number, so the last one read is kept beside its text.
 int32_t VidmoorForm::DMXChannel1() {
   Load();
-  return RoundToInt32(LeadingNumber(TextCommand.text()));
+  const std::string& text = TextCommand.text();
+  if (text != start_address_text_) {
+    start_address_ = RoundToInt32(LeadingNumber(text));
+    start_address_text_ = text;
+  }
+  return start_address_;
 }
 
 int32_t VidmoorForm::ChannelAfterStart(int32_t offset) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "contract/com_object.h"
 #include "contract/plugin_helper.h"
@@ -69,6 +70,9 @@ class VidmoorForm : public com::ComObject<com::IQorvTool>, public platform::ui::
 
   com::ComPtr<VidmoorPlugin> media_plugin_;
   com::ComPtr<com::IQorvPluginHelper> plugin_helper_;
+  // The start-address text last read and its number.
+  std::string start_address_text_;
+  int32_t start_address_ = 0;
 };
 
 }  // namespace qorv::vidmoor
