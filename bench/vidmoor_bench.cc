@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "contract/com_object.h"
-#include "host/plugin_helper.h"
+#include "host/objects/plugin_helper.h"
 #include "mediaremote/vidmoor_form.h"
 #include "mediaremote/vidmoor_plugin.h"
 #include "platform/unique_fd.h"

@@ -3,8 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "host/built_program_paths.h"
-#include "host/statement_error.h"
+#include "host/prefix/built_program_paths.h"
+#include "host/script/statement_error.h"
 #include "platform/pipe.h"
 #include "platform/winpath.h"
 

@@ -7,8 +7,8 @@
 
 #include "contract/com_object.h"
 #include "contract/qorv_plugin.h"
-#include "host/module_description.h"
-#include "host/plugin_helper.h"
+#include "host/objects/module_description.h"
+#include "host/objects/plugin_helper.h"
 #include "mediaremote/vidmoor_form.h"
 #include "mediaremote/vidmoor_plugin.h"
 
