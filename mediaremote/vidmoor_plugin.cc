@@ -85,6 +85,7 @@ com::ComPtr<com::IModuleDescription> VidmoorPlugin::DescribeModule() {
   ThrowIfFailed(description->put_Flag6(VARIANT_TRUE));
   com::ComPtr<com::IMessageList> messages;
   ThrowIfFailed(description->get_Messages(messages.ReleaseAndGetAddressOf()));
+  if (!messages) throw com::HresultError(com::E_POINTER);
   ThrowIfFailed(messages->Add(com::kMessageDmxChange));
   return description;
 }

@@ -7,6 +7,7 @@
 #include "contract/module_author.h"
 #include "mediaremote/vidmoor_form.h"
 #include "platform/error.h"
+#include "tests/archiver/plugin/fake_module_description.h"
 #include "tests/mediaremote/vidmoor_fixture.h"
 
 namespace qorv::vidmoor {
@@ -86,6 +87,40 @@ TEST_F(VidmoorPluginTest, DescribesItselfAndItsWindowWithMessageFifteenOnce) {
   const bool external = static_cast<bool>(window.As<com::IExternalWindow>());
   EXPECT_FALSE(external);
   EXPECT_FALSE(window_->loaded());
+}
+
+// The host's setter order, and a failing host call ends the request with its error.
+TEST_F(VidmoorPluginTest, FillsTheDescriptionInTheHostsOrderUpToAFailingCall) {
+  using carrovan::FakeModuleDescription;
+  const carrovan::FakeModuleDescriptionClass fake;
+  const std::vector<std::string> all = {"ModuleGuid={5225EF31-1E11-4F5D-86C2-A19D655A8495}",
+                                        "ModuleName=VidmoorPlugin",
+                                        "ModuleDescription=Vidmoor Plugin",
+                                        std::string("ModuleAuthor=") + com::kModuleAuthor,
+                                        "Flag1=0",
+                                        "Flag2=-1",
+                                        "Kind=2",
+                                        "WindowName=VidmoorForm",
+                                        "Window=set",
+                                        "Flag3=0",
+                                        "Flag4=0",
+                                        "Flag5=-1",
+                                        "Flag6=-1",
+                                        "Messages=read"};
+  for (size_t failing = 0; failing < all.size(); ++failing) {
+    FakeModuleDescription::calls.clear();
+    FakeModuleDescription::fail_at = all[failing].substr(0, all[failing].find('='));
+    SCOPED_TRACE(FakeModuleDescription::fail_at);
+    com::IModuleDescription* description = nullptr;
+    EXPECT_EQ(plugin_->get_ModuleInfo(&description), FakeModuleDescription::kSetterFailure);
+    EXPECT_EQ(description, nullptr);
+    EXPECT_EQ(FakeModuleDescription::calls,
+              std::vector<std::string>(all.begin(), all.begin() + failing + 1));
+  }
+  // A message list the host does not hand over fails the request too.
+  FakeModuleDescription::fail_at.clear();
+  com::IModuleDescription* description = nullptr;
+  EXPECT_EQ(plugin_->get_ModuleInfo(&description), com::E_POINTER);
 }
 
 TEST_F(VidmoorPluginTest, AnswersTheHostsCallsAsAToolWithoutSettings) {
