@@ -90,7 +90,11 @@ bool ShowOrHideForm(const LoadedPlugin& plugin, std::string_view operation) {
   if (!window || window.As<com::IExternalWindow>()) return false;
   auto* form = dynamic_cast<platform::ui::Form*>(window.Get());
   if (!form) throw ContractError(name, com::E_NOINTERFACE);
-  operation == "show" ? form->Show() : form->Hide();
+  if (operation == "show") {
+    form->Show();
+  } else {
+    form->Hide();
+  }
   return true;
 }
 
