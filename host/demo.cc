@@ -11,6 +11,7 @@
 #include "host/prefix_builder.h"
 #include "host/script_runner.h"
 #include "host/temporary_folder.h"
+#include "platform/environ.h"
 
 namespace qorv::host {
 namespace {
@@ -18,6 +19,12 @@ namespace {
 std::string ToolPath(std::string_view exe_name) { return Join(kToolFolder, exe_name); }
 
 std::string SettingsFile() { return Join(kPluginFolder, "Carrovan.ini"); }
+
+// Where the demo saves the example project's archives: the user's documents folder.
+std::string ArchivePath(std::string_view extension) {
+  return Join(platform::environ::SpecialFolder(platform::environ::kCsidlPersonal),
+              "QorvProject_" + std::string(kExampleProjectName) + std::string(extension));
+}
 
 }  // namespace
 
@@ -69,6 +76,16 @@ std::string DemoScript(const std::string& project_base) {
          << "click frmConfig cmdClose\n"
          << "echo == The settings file the dialogs wrote\n"
          << "cat " << SettingsFile() << "\n"
+         << "echo == Export the example project, once as .tar.bz2 and once as .zip\n"
+         << "window Carrovan load\n"
+         << "window Carrovan show\n"
+         << "answer file " << ArchivePath(".tar.bz2") << "\n"
+         << "click frmMain cmdExport\n"
+         << "answer file " << ArchivePath(".zip") << "\n"
+         << "click frmMain cmdExport\n"
+         << "echo == What each archive holds\n"
+         << "members " << ArchivePath(".tar.bz2") << "\n"
+         << "members " << ArchivePath(".zip") << "\n"
          << "term Carrovan\n";
   return script.str();
 }
