@@ -97,7 +97,8 @@ TEST_F(QorvHostProgramTest, ControlsAUserCouldNotUseAreErrors) {
                                      HasSubstr("line 5: frmConfig.chkWm"),
                                      HasSubstr("line 6: frmConfig has no"),
                                      HasSubstr("line 8: frmMain is loaded but not shown")));
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"True", "end"}));
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{"True", R"(dialog save "Zielort wählen" -> cancel)", "end"}));
 }
 
 // The example installation, then the archiver configured and its six tool paths set the
