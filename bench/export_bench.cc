@@ -120,8 +120,8 @@ BENCHMARK(BM_WholeExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The tree the export packed, unpacked from its archive, packed by the same command line.
 void BM_PackerAlone(benchmark::State& state) {
   Installation().Export();
-  const std::string unpack = Tool("bsdtar.exe") + " -xf \"" + kExportArchive + "\" -C \"" +
-                             kUnpackedTree + "\"";
+  const std::string unpack =
+      Tool("bsdtar.exe") + " -xf \"" + kExportArchive + "\" -C \"" + kUnpackedTree + "\"";
   carrovan::RunAndCapture(unpack, true, false, true);
   const std::string pack = carrovan::packing::PackCommandLine(carrovan::packing::Packer::kZip,
                                                               Tool("zip.exe"), kPackerArchive);

@@ -18,8 +18,8 @@ std::string GeneratedTrackListText() {
     const std::string number = std::to_string(track);
     text += "01L$keyname$titleTitel Nummer " + number + " mit etwas mehr Text";
     text += track % 10 == 9 ? "02L$keyname$associatedfilenameE\xFCL"
-                            : "02L$keyname$associatedfilenameC:\\Musik\\Sommer\\Lied " +
-                                  number + " Fr\xFChling.wav";
+                            : "02L$keyname$associatedfilenameC:\\Musik\\Sommer\\Lied " + number +
+                                  " Fr\xFChling.wav";
     text += "03L$keyname$duration" + std::to_string(180000 + track) + "04L$keyname$fade0";
   }
   return text;

@@ -70,10 +70,8 @@ Project ExampleProject() {
 // file.
 const std::vector<Track>& ExampleTracks() {
   static const std::vector<Track> tracks{
-      {"Einlass", ".\\Musik\\Einlass.wav", 250},
-      {"Walzer", "..\\..\\Musik\\Walzer.wav", 250},
-      {"Pause", std::string(kNoFileMark), 0},
-      {"Frühling", "C:\\Musik\\Frühling.wav", 250},
+      {"Einlass", ".\\Musik\\Einlass.wav", 250}, {"Walzer", "..\\..\\Musik\\Walzer.wav", 250},
+      {"Pause", std::string(kNoFileMark), 0},    {"Frühling", "C:\\Musik\\Frühling.wav", 250},
       {"Finale", "C:\\Musik\\Finale.wav", 250},
   };
   return tracks;

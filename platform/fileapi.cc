@@ -9,10 +9,10 @@
 
 #include "platform/directory_stream.h"
 #include "platform/error.h"
-#include "platform/tree_removal.h"
 #include "platform/file_copy.h"
 #include "platform/file_mode.h"
 #include "platform/textcase.h"
+#include "platform/tree_removal.h"
 #include "platform/utf8.h"
 #include "platform/winpath.h"
 

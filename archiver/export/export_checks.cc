@@ -20,7 +20,9 @@ void Inform(const std::string& prompt, const char* title) {
   ui::MsgBox(prompt, ui::kOkOnly | ui::kInformation, title);
 }
 
-void Refuse(const std::string& prompt) { ui::MsgBox(prompt, ui::kOkOnly | ui::kCritical, "Fehler"); }
+void Refuse(const std::string& prompt) {
+  ui::MsgBox(prompt, ui::kOkOnly | ui::kCritical, "Fehler");
+}
 
 void PrepareSaveDialog(const clsIni& settings, ui::CommonDialog& dlgSave,
                        const OpenProject& project) {

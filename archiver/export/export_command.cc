@@ -23,9 +23,9 @@ namespace layout = archive_layout;
 
 // The folders made once everything is gathered, in this order.
 constexpr std::string_view kLaterFolders[] = {
-    layout::kProjectFolder, layout::kMusicFolder,   layout::kStageImageFolder,
-    layout::kDefinitionFolder, layout::kImageFolder, layout::kIconFolder,
-    layout::kCustomFolder,  layout::kPluginFolder,  layout::kOutputPluginFolder};
+    layout::kProjectFolder,    layout::kMusicFolder,  layout::kStageImageFolder,
+    layout::kDefinitionFolder, layout::kImageFolder,  layout::kIconFolder,
+    layout::kCustomFolder,     layout::kPluginFolder, layout::kOutputPluginFolder};
 
 constexpr std::string_view kHostFiles[] = {"Quorvane.cfg", "MIDIRemote.dat", "DMXInRemote.dat",
                                            "ColorLists.dat", "GoboLists.dat"};

@@ -38,9 +38,9 @@ std::vector<MusicReference> ReadTrackReferences(const TrackListTools& tools,
 void ReportUnparsedReferences(const std::vector<MusicReference>& references) {
   for (const MusicReference& reference : references) {
     if (reference.parsed) continue;
-    ui::MsgBox("Konnte folgenden Pfad nicht parsen: " + reference.path +
-                   " Bitte im Quorvane Forum posten",
-               ui::kOkOnly | ui::kCritical, "Ungültiger Pfad");
+    ui::MsgBox(
+        "Konnte folgenden Pfad nicht parsen: " + reference.path + " Bitte im Quorvane Forum posten",
+        ui::kOkOnly | ui::kCritical, "Ungültiger Pfad");
   }
 }
 

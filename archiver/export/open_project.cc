@@ -8,8 +8,8 @@ namespace qorv::carrovan {
 OpenProject ReadOpenProject(com::IQorvPluginHelper* helper) {
   OpenProject project;
   com::ComPtr<com::IQorvProject> host_project;
-  if (helper == nullptr || com::Failed(helper->get_project(host_project.ReleaseAndGetAddressOf())) ||
-      !host_project) {
+  if (helper == nullptr ||
+      com::Failed(helper->get_project(host_project.ReleaseAndGetAddressOf())) || !host_project) {
     return project;
   }
   if (com::Failed(host_project->get_name(&project.name))) project.name.clear();

@@ -23,9 +23,7 @@ std::string MemberList() {
   return list;
 }
 
-bool Exists(const std::string& windows_path) {
-  return !fileapi::FindFiles(windows_path).empty();
-}
+bool Exists(const std::string& windows_path) { return !fileapi::FindFiles(windows_path).empty(); }
 
 // The current folder is the process's: it is set for the packer and always put back.
 class CurrentFolder {

@@ -48,7 +48,8 @@ std::optional<std::string> DefinitionNameOf(com::IQorvDevices& devices, int32_t 
 
 // The file's lines, decoded from the ANSI code page; none when it cannot be read.
 std::vector<std::string> ReadTextLines(const std::string& windows_file) {
-  std::optional<std::string> bytes = platform::file_bytes::Read(platform::winpath::ToHost(windows_file));
+  std::optional<std::string> bytes =
+      platform::file_bytes::Read(platform::winpath::ToHost(windows_file));
   std::vector<std::string> lines;
   if (!bytes) return lines;
   const std::string text = platform::codepage::AnsiToUtf8(*bytes);

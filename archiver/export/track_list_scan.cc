@@ -1,6 +1,5 @@
 #include "archiver/export/track_list_scan.h"
 
-
 #include "platform/codepage.h"
 
 namespace qorv::carrovan {

@@ -32,7 +32,8 @@ using ::testing::HasSubstr;
 constexpr const char* kStagingRoot = R"(C:\windows\temp\qorv_carrovan)";
 constexpr const char* kArchiveFolder = R"(C:\Exports)";
 constexpr const char* kDone = R"(msgbox "fertig" "Exportieren abgeschlossen")";
-constexpr const char* kPackingFailed = R"(msgbox "Fehler" "Das Archiv konnte nicht erstellt werden")";
+constexpr const char* kPackingFailed =
+    R"(msgbox "Fehler" "Das Archiv konnte nicht erstellt werden")";
 constexpr const char* kDirectory = "<folder>";
 
 // Every file (its bytes) and folder (kDirectory) under a host folder, by relative path.
@@ -106,16 +107,14 @@ class ExportScenarioTest : public PrefixTest {
   Tree Unpack(const std::string& archive) {
     const fs::path into = work() / ("unpacked-" + std::to_string(++unpacked_));
     fs::create_directories(into);
-    EXPECT_EQ(RunTool({"bsdtar", "-xf", platform::winpath::ToHost(archive).string(), "-C",
-                       into.string()},
-                      prefix()),
-              0);
+    EXPECT_EQ(
+        RunTool({"bsdtar", "-xf", platform::winpath::ToHost(archive).string(), "-C", into.string()},
+                prefix()),
+        0);
     return TreeOf(into);
   }
 
-  static std::string Windows(std::string_view path) {
-    return ReadWindowsFile(std::string(path));
-  }
+  static std::string Windows(std::string_view path) { return ReadWindowsFile(std::string(path)); }
 
   static bool Exists(std::string_view windows_path) {
     return fs::exists(platform::winpath::ToHost(windows_path));
@@ -162,7 +161,8 @@ class ExportScenarioTest : public PrefixTest {
     tree["etc/Carrovan.ini"] = Windows(Join(kPluginFolder, "Carrovan.ini"));
     tree["etc/Qorv_User_Settings.ini"] = Windows(UserSettingsFile());
     tree["etc/Qorv_Machine_Settings.ini"] = Windows(MachineSettingsFile());
-    tree["settings.ini"] = Ansi("[General]\r\nstgimgname=Gartenbühne.png\r\nprojectname=Sommerfest\r\n");
+    tree["settings.ini"] =
+        Ansi("[General]\r\nstgimgname=Gartenbühne.png\r\nprojectname=Sommerfest\r\n");
     if (music) {
       tree["etc/tracks.conf"] = Ansi(
           ".\\Musik\\Einlass.wav\r\n..\\..\\Musik\\Walzer.wav\r\nC:\\Musik\\Frühling.wav\r\n"
@@ -194,7 +194,8 @@ void AddWhatStaysOut() {
   WriteBytes(Join(kPluginFolder, "Ruhend.dll"), "inactive plug-in");
   WriteBytes(Join(kHostFolder, "Hilfe.dll"), "no output plug-in");
   platform::profile::WriteString("Plugins\\Hilfe.dll", "Active", "1", MachineSettingsFile());
-  const std::string project_folder = ExampleProjectBase().substr(0, ExampleProjectBase().rfind('\\'));
+  const std::string project_folder =
+      ExampleProjectBase().substr(0, ExampleProjectBase().rfind('\\'));
   WriteBytes(project_folder + "\\Fremd.stg", "another project");
   WriteBytes(project_folder + "\\Sommerfest.d\\inner.txt", "a folder named like the project");
 }
@@ -246,36 +247,47 @@ const std::string kDialog = R"(dialog save "Zielort wählen" -> )";
 
 std::vector<CheckCase> CheckCases() {
   auto clear = [](const char* tool) {
-    return [tool] { platform::profile::WriteString("Paths", tool, "", Join(kPluginFolder, "Carrovan.ini")); };
+    return [tool] {
+      platform::profile::WriteString("Paths", tool, "", Join(kPluginFolder, "Carrovan.ini"));
+    };
   };
   const std::string bz2 = std::string(kArchiveFolder) + "\\a.tar.bz2";
   const std::string zip = std::string(kArchiveFolder) + "\\a.zip";
   const std::string missing_exe = R"(msgbox "Exe nicht gefunden" "Bitte Pfad für )";
   return {
       {"NoSettingsFile",
-       [] { fs::remove(platform::winpath::ToHost(Join(kPluginFolder, "Carrovan.ini"))); }, bz2,
+       [] { fs::remove(platform::winpath::ToHost(Join(kPluginFolder, "Carrovan.ini"))); },
+       bz2,
        {R"(msgbox "Fehler" "Bitte erst das Plugin konfigurieren")"}},
       {"CancelledDialog", [] {}, "cancel", {kDialog + "cancel"}},
       {"EmptyBsdtarPath", clear("bsdtar"), bz2, {kDialog + bz2, missing_exe + "bsdtar anpassen\""}},
       {"EmptyZipPath", clear("zip"), zip, {kDialog + zip, missing_exe + "zip anpassen\""}},
       {"EmptyTrPath", clear("tr"), zip, {kDialog + zip, missing_exe + "tr anpassen\""}},
       {"EmptyCatPath", clear("cat"), zip, {kDialog + zip, missing_exe + "cat anpassen\""}},
-      {"EmptySedPathThoughSedNeverRuns", clear("sed"), zip,
+      {"EmptySedPathThoughSedNeverRuns",
+       clear("sed"),
+       zip,
        {kDialog + zip, missing_exe + "sed anpassen\""}},
       {"TrCheckedBeforeCat",
        [clear] {
          clear("cat")();
          clear("tr")();
        },
-       zip, {kDialog + zip, missing_exe + "tr anpassen\""}},
+       zip,
+       {kDialog + zip, missing_exe + "tr anpassen\""}},
       {"NoMachineSettingsFile",
-       [] { fs::remove(platform::winpath::ToHost(MachineSettingsFile())); }, bz2,
+       [] { fs::remove(platform::winpath::ToHost(MachineSettingsFile())); },
+       bz2,
        {kDialog + bz2,
         R"(msgbox "Fehler" "Qorv muss ein mal beendet worden sein, damit das Plugin funktioniert")"}},
-      {"ExtensionNeitherBz2NorZip", clear("bsdtar"), std::string(kArchiveFolder) + "\\a.tar.gz",
+      {"ExtensionNeitherBz2NorZip",
+       clear("bsdtar"),
+       std::string(kArchiveFolder) + "\\a.tar.gz",
        {kDialog + kArchiveFolder + "\\a.tar.gz",
         R"(msgbox "Fehler" "Bitte als .tar.bz2 oder .zip speichern")"}},
-      {"ArchiveInsideTheStagingTree", [] {}, std::string(kStagingRoot) + "\\etc\\a.zip",
+      {"ArchiveInsideTheStagingTree",
+       [] {},
+       std::string(kStagingRoot) + "\\etc\\a.zip",
        {kDialog + kStagingRoot + "\\etc\\a.zip",
         R"(msgbox "Fehler" "Das Archiv darf nicht im Zwischenordner C:\windows\temp\qorv_carrovan\ liegen, bitte einen anderen Ort wählen")"}},
   };

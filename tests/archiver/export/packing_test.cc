@@ -20,8 +20,9 @@ TEST(PackCommandLineTest, PackerUnquotedArchiveQuotedThenTheElevenMembers) {
 
 TEST(PackCommandLineTest, TrackListPipeQuotesTheTrackListAndTr) {
   const music_export::TrackListTools tools{R"(C:\Tools\cat.exe)", R"(C:\My Tools\tr.exe)"};
-  EXPECT_EQ(music_export::TrackListCommandLine(tools, R"(C:\Shows\Sommer fest)"),
-            R"(cmd.exe /c C:\Tools\cat.exe "C:\Shows\Sommer fest.TrackList" | "C:\My Tools\tr.exe" -cd [:print:])");
+  EXPECT_EQ(
+      music_export::TrackListCommandLine(tools, R"(C:\Shows\Sommer fest)"),
+      R"(cmd.exe /c C:\Tools\cat.exe "C:\Shows\Sommer fest.TrackList" | "C:\My Tools\tr.exe" -cd [:print:])");
 }
 
 TEST(PackCommandLineTest, RemovalNamesTheStagingRootInQuotes) {
@@ -43,7 +44,8 @@ TEST(PackerForTest, TheTextAfterTheLastDotChoosesIgnoringCase) {
       {R"(C:\archive)", std::nullopt},      {"bz2", Packer::kBsdtar},
       {R"(C:\a.zip.txt)", std::nullopt},
   };
-  for (const ExtensionCase& c : cases) EXPECT_EQ(PackerFor(c.archive_path), c.packer) << c.archive_path;
+  for (const ExtensionCase& c : cases)
+    EXPECT_EQ(PackerFor(c.archive_path), c.packer) << c.archive_path;
 }
 
 TEST(NewArchivePathTest, BesideTheArchiveWithItsNameAndExtensionUnused) {
