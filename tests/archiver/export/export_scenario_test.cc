@@ -9,11 +9,11 @@
 #include <functional>
 #include <map>
 
-#include "host/example_builder.h"
-#include "host/example_show.h"
-#include "host/host_files.h"
-#include "host/host_layout.h"
-#include "host/project.h"
+#include "host/objects/project.h"
+#include "host/prefix/example_builder.h"
+#include "host/prefix/example_show.h"
+#include "host/prefix/host_files.h"
+#include "host/prefix/host_layout.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/winpath.h"
