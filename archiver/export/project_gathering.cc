@@ -95,11 +95,12 @@ bool ExistsQuietly(const std::string& path) {
   }
 }
 
-// The ordinary files of a search pattern, in the order the platform returns them.
+// The ordinary files of a search pattern (no folders, no hidden files), in the order the
+// platform returns them.
 std::vector<std::string> FileNames(const std::string& pattern) {
   std::vector<std::string> names;
   for (const fileapi::FoundFile& found : fileapi::FindFiles(pattern)) {
-    if (!found.directory) names.push_back(found.name);
+    if (!found.directory && !found.hidden) names.push_back(found.name);
   }
   return names;
 }

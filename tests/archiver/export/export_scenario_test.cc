@@ -147,8 +147,13 @@ class ExportScenarioTest : public PrefixTest {
     }
     const std::string background = ReadProject(ExampleProjectBase()).background;
     tree["stgimage/Gartenbühne.png"] = Windows(background);
-    for (const char* name : {"Carrovan.dll"}) {
-      tree["plugins/" + std::string(name)] = Windows(Join(kPluginFolder, name));
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(platform::winpath::ToHost(kPluginFolder))) {
+      const std::string name = entry.path().filename().string();
+      const bool active = IniValue(UserSettingsFile(), "Plugins\\" + name, "Active") == "1";
+      if (name.ends_with(".dll") && (active || name == "Carrovan.dll")) {
+        tree["plugins/" + name] = Windows(Join(kPluginFolder, name));
+      }
     }
     tree["outplugins/Qorvnet.out.dll"] = Windows(Join(kHostFolder, "Qorvnet.out.dll"));
     for (const char* extension : {".stg", ".TrackList", ".cues"}) {
@@ -341,7 +346,10 @@ TEST_F(ExportScenarioTest, WhatAnEarlierRunLeftNeverReachesTheArchive) {
 
 TEST_F(ExportScenarioTest, AFailedPackingIsReportedAndKeepsTheOldArchive) {
   const std::string archive = ArchivePath(".tar.bz2");
-  for (const std::string& packer : {ToolPath("sed.exe"), ToolPath("fehlt.exe")}) {
+  // A packer that exits with an error, one that cannot start, one that writes nothing.
+  fs::create_symlink("/bin/true", platform::winpath::ToHost(ToolPath("true.exe")));
+  for (const std::string& packer :
+       {ToolPath("sed.exe"), ToolPath("fehlt.exe"), ToolPath("true.exe")}) {
     SCOPED_TRACE(packer);
     Store("Paths", "bsdtar", packer);
     WriteBytes(archive, "old archive");
