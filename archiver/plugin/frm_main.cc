@@ -75,13 +75,11 @@ frmMain::frmMain()
 void frmMain::RunCommand(const std::function<void()>& command) {
   if (command_running_) return;
   command_running_ = true;
-  try {
-    command();
-  } catch (...) {
-    command_running_ = false;
-    throw;
-  }
-  command_running_ = false;
+  struct Unblock {
+    bool& running;
+    ~Unblock() { running = false; }
+  } unblock{command_running_};
+  command();
 }
 
 void frmMain::OnLoad() {
