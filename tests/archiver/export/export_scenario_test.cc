@@ -141,7 +141,7 @@ class ExportScenarioTest : public PrefixTest {
           Windows(Join(Join(kDeviceFolder, "Icons"), icon.file_name));
     }
     for (const Device& device : ReadProject(ExampleProjectBase()).devices) {
-      if (device.alt_image.empty()) continue;
+      if (device.alt_image.empty() || device.alt_image.find('\\') != std::string::npos) continue;
       tree["images/" + device.alt_image] =
           Windows(Join(Join(kDeviceFolder, "Images"), device.alt_image));
     }
@@ -185,9 +185,9 @@ class ExportScenarioTest : public PrefixTest {
 };
 
 // What a user adds to the example that must stay out of its archive: a device whose
-// definition name differs only in case, an inactive plug-in, an active DLL of the host
-// folder that is no output plug-in, another project's file and a folder named like the
-// project's files.
+// definition name differs only in case and whose image name climbs out of its folder, an
+// inactive plug-in, an active DLL of the host folder that is no output plug-in, another
+// project's file and a folder named like the project's files.
 void AddWhatStaysOut() {
   const std::string stage = ExampleProjectBase() + ".stg";
   const int count = std::stoi(IniValue(stage, "General", "DeviceCount"));
@@ -195,6 +195,9 @@ void AddWhatStaysOut() {
   std::string twin(ExampleFixtures().front().definition_name);
   for (char& c : twin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   platform::profile::WriteString(section, "DefinitionName", twin, stage);
+  // A stage file may name an image that would lead out of the staging tree.
+  platform::profile::WriteString(section, "ALTIMAGE", R"(..\..\..\Entkommen.png)", stage);
+  WriteBytes(R"(C:\Program Files\Entkommen.png)", "must stay where it is");
   platform::profile::WriteString("General", "DeviceCount", std::to_string(count + 1), stage);
   WriteBytes(Join(kPluginFolder, "Ruhend.dll"), "inactive plug-in");
   WriteBytes(Join(kHostFolder, "Hilfe.dll"), "no output plug-in");
