@@ -44,8 +44,6 @@ struct ExportSources {
   std::vector<std::string> project_files;
 };
 
-std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
-
 void CopyEach(const std::vector<std::string>& names, const std::string& from_folder,
               std::string_view member, std::string_view extension = "") {
   for (const std::string& name : names) {
@@ -76,9 +74,10 @@ void CopyIntoStagingTree(const ExportSources& sources, const OpenProject& projec
   CopyEach(sources.project_files, project.folder, layout::kProjectFolder);
   music_export::CopyMusicFiles(sources.music_files);
   const std::string& background = sources.stage.background;
-  staging_tree::WriteSettings(FileNameOf(background), project.base_name);
+  staging_tree::WriteSettings(staging_tree::FileNameOf(background), project.base_name);
   if (!background.empty()) {
-    staging_tree::CopyInto(background, layout::kStageImageFolder, FileNameOf(background));
+    staging_tree::CopyInto(background, layout::kStageImageFolder,
+                           staging_tree::FileNameOf(background));
   }
   staging_tree::CopyInto(sources.plugin_folder + "\\Carrovan.ini", layout::kEtcFolder,
                          "Carrovan.ini");

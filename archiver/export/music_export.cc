@@ -11,13 +11,7 @@
 #include "platform/winpath.h"
 
 namespace qorv::carrovan::music_export {
-namespace {
-
 namespace ui = platform::ui;
-
-std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
-
-}  // namespace
 
 std::string TrackListCommandLine(const TrackListTools& tools, std::string_view base_filename) {
   return "cmd.exe /c " + tools.cat_short_path + " \"" + std::string(base_filename) +
@@ -61,7 +55,7 @@ std::string MusicFileOf(const MusicReference& reference, const OpenProject& proj
 
 void CopyMusicFiles(const std::vector<std::string>& music_files) {
   for (const std::string& file : music_files) {
-    staging_tree::CopyInto(file, archive_layout::kMusicFolder, FileNameOf(file));
+    staging_tree::CopyInto(file, archive_layout::kMusicFolder, staging_tree::FileNameOf(file));
   }
 }
 

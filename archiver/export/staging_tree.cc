@@ -32,6 +32,10 @@ bool CopyInto(std::string_view from, std::string_view folder, std::string_view n
   return fileapi::CopyFile(from, target, false);
 }
 
+std::string FileNameOf(std::string_view windows_path) {
+  return std::string(windows_path.substr(windows_path.find_last_of('\\') + 1));
+}
+
 void WriteSettings(std::string_view stage_image_name, std::string_view project_name) {
   clsIni settings;
   settings.set_filename(archive_layout::StagingRoot() + std::string(archive_layout::kSettingsFile));

@@ -18,6 +18,9 @@ bool MakeFolder(std::string_view folder);
 // holds a separator or is "." or ".."), so nothing is written outside the folder.
 bool CopyInto(std::string_view from, std::string_view folder, std::string_view name);
 
+// The text after the path's last backslash: the name a file takes in the staging tree.
+std::string FileNameOf(std::string_view windows_path);
+
 // Writes settings.ini: the stage image's file name, then the project's base name.
 void WriteSettings(std::string_view stage_image_name, std::string_view project_name);
 
