@@ -6,13 +6,14 @@
 #include <fstream>
 #include <optional>
 
-#include "host/built_programs.h"
 #include "host/demo.h"
-#include "host/example_builder.h"
 #include "host/gui/gui_command.h"
 #include "host/host_session.h"
-#include "host/prefix_builder.h"
-#include "host/script_runner.h"
+#include "host/prefix/built_programs.h"
+#include "host/prefix/example_builder.h"
+#include "host/prefix/prefix_builder.h"
+#include "host/script/script_runner.h"
+#include "platform/child_locale.h"
 #include "platform/winpath.h"
 
 namespace qorv::host {
@@ -42,6 +43,9 @@ int InitPrefix(const std::vector<std::string>& arguments, std::ostream& out) {
     BuildExample();
     out << "example project " << ExampleProjectBase() << '\n';
   }
+  // C when the machine had no charmap for the ANSI code page: umlauts then do not pass tr.
+  out << "console tools run in " << platform::child_locale::ChildEnvironmentEntries().front()
+      << '\n';
   out << "prefix ready: " << platform::winpath::Prefix().string() << '\n';
   return 0;
 }

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "contract/external_window.h"
-#include "host/contract_error.h"
-#include "host/host_layout.h"
+#include "host/script/contract_error.h"
+#include "host/prefix/host_layout.h"
 #include "platform/textcase.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/winpath.h"
