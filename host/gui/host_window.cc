@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <set>
 
-#include "contract/external_window.h"
-#include "host/script/contract_error.h"
 #include "host/prefix/host_layout.h"
+#include "host/script/contract_error.h"
 #include "platform/textcase.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/winpath.h"
@@ -46,17 +45,6 @@ int32_t MediaStartAddress(const Project& project) {
     if (device.device_type == kMediaDeviceType) return device.start_address;
   }
   return kFirstChannel;
-}
-
-// Shows the plug-in's window: through its window interface, or, for a window that offers
-// none, as the form it is.
-void ShowToolWindow(const LoadedPlugin& plugin) {
-  com::ComPtr<com::IUnknown> window;
-  CheckCall(plugin.description().get_Window(window.ReleaseAndGetAddressOf()), "window.show");
-  const auto external = window.As<com::IExternalWindow>();
-  if (!external) throw ContractError("window.show", com::E_NOINTERFACE);
-  com::VARIANT_BOOL result = com::VARIANT_FALSE;
-  CheckCall(external->showWindow(&result), "window.show");
 }
 
 std::string WithoutStageExtension(const std::string& stage_file) {
@@ -142,7 +130,7 @@ LoadedPlugin* HostWindow::SelectedPlugin() const {
 
 void HostWindow::OpenSelectedWindow() {
   Act([this] {
-    if (const LoadedPlugin* plugin = SelectedPlugin()) ShowToolWindow(*plugin);
+    if (const LoadedPlugin* plugin = SelectedPlugin()) plugin->ShowWindow();
   });
 }
 

@@ -125,6 +125,12 @@ void RunFor(int milliseconds) {
   }
 }
 
+std::vector<WatchedDescriptor> WatchedDescriptors() {
+  std::vector<WatchedDescriptor> watched;
+  for (const Watch& watch : Watches().watches) watched.push_back({watch.fd, watch.events});
+  return watched;
+}
+
 DescriptorWatch::DescriptorWatch(int fd, short events, std::function<void(short)> on_ready) {
   WatchTable& table = Watches();
   id_ = ++table.last_id;

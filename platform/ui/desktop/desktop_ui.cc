@@ -1,6 +1,7 @@
 #include "platform/ui/desktop/desktop_ui.h"
 
 #include <FL/Fl.H>
+#include <poll.h>
 
 #include <algorithm>
 #include <exception>
@@ -87,9 +88,25 @@ void DesktopUi::RunUserEvent(const std::function<void()>& action) {
 void DesktopUi::Run(Fl_Window& main_window) {
   Refresh();
   while (main_window.shown()) {
+    WakeOnWatchedDescriptors();
     Fl::wait(kIdleWaitSeconds);
     DoEvents();
   }
+  for (const WatchedDescriptor& watched : waking_) Fl::remove_fd(watched.fd);
+  waking_.clear();
+}
+
+// The toolkit only wakes; DoEvents then serves the ready descriptors outside its callback.
+void DesktopUi::WakeOnWatchedDescriptors() {
+  std::vector<WatchedDescriptor> watched = WatchedDescriptors();
+  if (watched == waking_) return;
+  for (const WatchedDescriptor& old : waking_) Fl::remove_fd(old.fd);
+  for (const WatchedDescriptor& now : watched) {
+    const int when =
+        ((now.events & POLLIN) ? FL_READ : 0) | ((now.events & POLLOUT) ? FL_WRITE : 0);
+    Fl::add_fd(now.fd, when | FL_EXCEPT, [](int, void*) {});
+  }
+  waking_ = std::move(watched);
 }
 
 FormWindow* DesktopUi::WindowOf(const Form& form) const {

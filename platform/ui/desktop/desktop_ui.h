@@ -4,9 +4,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/desktop/form_window.h"
 #include "platform/ui/desktop/progress_window.h"
+#include "platform/ui/event_loop.h"
 #include "platform/ui/ui_backend.h"
 
 namespace qorv::platform::ui::desktop {
@@ -35,7 +37,8 @@ class DesktopUi : public UiBackend {
   // Runs what a user did in a window: under the busy pointer, an error that escapes it
   // shown in a box, the windows refreshed afterwards.
   void RunUserEvent(const std::function<void()>& action);
-  // Serves events until the main window is closed.
+  // Serves events until the main window is closed: the toolkit's, and those of the event
+  // loop (its descriptors wake the toolkit's wait).
   void Run(Fl_Window& main_window);
 
   // The window showing that form, or nullptr while it has none.
@@ -46,9 +49,12 @@ class DesktopUi : public UiBackend {
   void RemoveUnloadedWindows();
   void ShowWindowOf(Form& form);
   void Place(Fl_Window& window) const;
+  // Lets the toolkit's wait end when a descriptor of the event loop becomes ready.
+  void WakeOnWatchedDescriptors();
 
   std::map<const Form*, FormWindow*> windows_;
   ProgressWindow progress_;
+  std::vector<WatchedDescriptor> waking_;
 };
 
 }  // namespace qorv::platform::ui::desktop

@@ -311,7 +311,7 @@ TEST_F(DesktopFormsTest, ALongConsoleCommandShowsItsLatestLineAndTheTime) {
     bool shown = false;
     std::string line;
     std::string elapsed;
-  } seen{&desktop()};
+  } seen{&desktop(), false, {}, {}};
   Fl::add_timeout(
       0.8,
       [](void* data) {
