@@ -115,7 +115,7 @@ Fl_Widget* FormWindow::MakeWidget(Control& control) {
     }
     case ControlKind::kLabel:
       widget = Flat(new Fl_Box(x, y, w, h));
-      widget->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+      widget->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
       return widget;
     case ControlKind::kFrame:
       return new FrameBox(x, y, w, h);
