@@ -3,6 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include <string>
+
 #include "host/gui/host_window.h"
 #include "host/host_session.h"
 #include "platform/ui/desktop/desktop_ui.h"
@@ -18,7 +20,9 @@ int RunGui(std::ostream& err) {
   // The toolkit ends the process when it finds no display; asking first lets the host say why.
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
-    err << "qorv-host: cannot open the display " << XDisplayName(nullptr) << '\n';
+    const std::string name = XDisplayName(nullptr);
+    err << "qorv-host: cannot open the display "
+        << (name.empty() ? std::string("(DISPLAY is not set)") : name) << '\n';
     return kNoDisplay;
   }
   fl_open_display(display);

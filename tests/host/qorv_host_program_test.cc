@@ -179,6 +179,8 @@ TEST_F(QorvHostProgramTest, CommandLineMistakesAreUsageErrors) {
                                                     {"init-prefix"},
                                                     {"init-prefix", "x", "--demo"},
                                                     {"launch"},
+                                                    {"gui", "--prefix"},
+                                                    {"gui", "now"},
                                                     {"--prefix"}}) {
     const ProgramRun run = RunQorvHost(arguments, "", work());
     EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
