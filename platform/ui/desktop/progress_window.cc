@@ -41,7 +41,7 @@ Fl_Box* Row(int row) {
 
 }  // namespace
 
-ProgressWindow::ProgressWindow() = default;
+ProgressWindow::ProgressWindow(std::chrono::milliseconds show_after) : show_after_(show_after) {}
 
 ProgressWindow::~ProgressWindow() = default;
 
@@ -93,7 +93,7 @@ void ProgressWindow::Take(std::string_view bytes) {
 void ProgressWindow::Repaint(bool now) {
   const Clock::time_point time = Clock::now();
   if (!shown()) {
-    if (time - started_ < kShowAfter) return;
+    if (time - started_ < show_after_) return;
     if (!window_) Build();
     window_->show();
   } else if (!now && time - painted_ < kRepaintEvery) {

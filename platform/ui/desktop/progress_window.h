@@ -20,7 +20,7 @@ class ProgressWindow : public process::CommandWatcher {
  public:
   static constexpr std::chrono::milliseconds kShowAfter{300};
 
-  ProgressWindow();
+  explicit ProgressWindow(std::chrono::milliseconds show_after = kShowAfter);
   ~ProgressWindow() override;
 
   void Started(std::string_view command_line) override;
@@ -41,6 +41,7 @@ class ProgressWindow : public process::CommandWatcher {
   void Repaint(bool now);
   void Build();
 
+  std::chrono::milliseconds show_after_;
   std::unique_ptr<Fl_Double_Window> window_;
   Fl_Box* tool_ = nullptr;
   Fl_Box* line_ = nullptr;
