@@ -156,6 +156,33 @@ TEST_F(ProfileTest, ALastLineWithoutLineBreakGetsOneBeforeTheNewKey) {
   EXPECT_EQ(IniBytes(), "[A]\nx=1\r\ny=2\r\n");
 }
 
+TEST_F(ProfileTest, ALastLineEndingInALoneCarriageReturnKeepsItsValue) {
+  WriteIni("[A]\nx=1\r");
+  ASSERT_TRUE(WriteString("A", "y", "2", kIni));
+  EXPECT_EQ(IniBytes(), "[A]\nx=1\r\ny=2\r\n");
+  EXPECT_EQ(Get("A", "x"), "1");
+}
+
+TEST_F(ProfileTest, NamesCountWithoutTheirOuterBlanks) {
+  WriteIni("[ Settings ]\r\n zip = a\r\n");
+  EXPECT_EQ(Get("\tSettings", " zip\t"), "a");
+  ASSERT_TRUE(WriteString(" Settings", "zip ", "b", kIni));
+  ASSERT_TRUE(WriteString(" Paths ", " unzip ", "c", kIni));
+  EXPECT_EQ(IniBytes(), "[ Settings ]\r\n zip = b\r\n[Paths]\r\nunzip=c\r\n");
+  EXPECT_EQ(Get("paths", "UNZIP"), "c");
+  EXPECT_EQ(Get(" paths ", " unzip "), "c");
+}
+
+TEST_F(ProfileTest, AByteOrderMarkMakesTheFileUtf8AndIsKept) {
+  WriteIni("\xEF\xBB\xBF[Pfade]\r\nOrdner=C:\\M\xC3\xBCll\r\n");
+  EXPECT_EQ(Get("Pfade", "Ordner"), "C:\\Müll");
+  ASSERT_TRUE(WriteString("Pfade", "Neu", "Bühne", kIni));
+  EXPECT_EQ(IniBytes(), "\xEF\xBB\xBF[Pfade]\r\nOrdner=C:\\M\xC3\xBCll\r\nNeu=B\xC3\xBChne\r\n");
+  WriteIni("\xEF\xBB\xBF");
+  ASSERT_TRUE(WriteString("A", "x", "1", kIni));
+  EXPECT_EQ(IniBytes(), "\xEF\xBB\xBF[A]\r\nx=1\r\n");
+}
+
 TEST_F(ProfileTest, TextIsStoredInTheAnsiCodePage) {
   ASSERT_TRUE(WriteString("Pfade", "Ordner", "C:\\Müll", kIni));
   EXPECT_EQ(IniBytes(), "[Pfade]\r\nOrdner=C:\\M\xFCll\r\n");
