@@ -2,6 +2,7 @@
 // a value and a second section and key; the rest is the file. In both the Windows ANSI code
 // page and UTF-8 the written value must read back, the second key keep its value, and every
 // other line its bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -103,6 +104,9 @@ void Exercise(const Input& raw, int code_page) {
   const std::string edited = before.With(section, key, value);
   const IniDocument after(edited, code_page);
   FUZZ_CHECK(after.Find(section, key) == ReadBackForm(value));
+  std::vector<std::string> sections = after.SectionNames();
+  FUZZ_CHECK(std::any_of(sections.begin(), sections.end(),
+                         [&](const std::string& name) { return SameName(name, section); }));
   if (!SameName(section, other_section) || !SameName(key, other_key)) {
     FUZZ_CHECK(after.Find(other_section, other_key) == other_before);
   }

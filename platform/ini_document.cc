@@ -145,6 +145,16 @@ std::optional<std::string> IniDocument::Find(std::string_view section, std::stri
   return codepage::ToUtf8(Unquote(Trim(value)), code_page_);
 }
 
+std::vector<std::string> IniDocument::SectionNames() const {
+  std::vector<std::string> names;
+  Line line;
+  for (std::size_t offset = 0; NextLine(bytes_, offset, line); offset = line.next) {
+    Parsed parsed = Parse(line.text);
+    if (parsed.kind == Kind::kSection) names.push_back(codepage::ToUtf8(parsed.name, code_page_));
+  }
+  return names;
+}
+
 std::string IniDocument::With(std::string_view section, std::string_view key,
                               std::string_view value) const {
   Placement placement = Locate(section, key);

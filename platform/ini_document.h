@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qorv::platform::profile {
 
@@ -17,6 +18,9 @@ class IniDocument {
 
   // The value in UTF-8: blanks around it trimmed and one pair of outer quotes removed.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+  // The names of the sections in UTF-8, in the order of the file, duplicates included.
+  std::vector<std::string> SectionNames() const;
 
   // False for names and values that would read back as something else or split the line.
   static bool CanStore(std::string_view section, std::string_view key, std::string_view value);

@@ -23,17 +23,27 @@ std::optional<std::filesystem::path> HostFile(std::string_view file) {
   }
 }
 
+std::optional<std::string> FileBytes(std::string_view file) {
+  std::optional<std::filesystem::path> host = HostFile(file);
+  return host ? file_bytes::Read(*host) : std::nullopt;
+}
+
 }  // namespace
 
 std::string GetString(std::string_view section, std::string_view key,
                       std::string_view default_value, std::size_t buffer_size,
                       std::string_view file) {
-  std::optional<std::filesystem::path> host = HostFile(file);
-  std::optional<std::string> bytes = host ? file_bytes::Read(*host) : std::nullopt;
+  std::optional<std::string> bytes = FileBytes(file);
   if (!bytes) return Cut(default_value, buffer_size);
   std::optional<std::string> value =
       IniDocument(*bytes, codepage::AnsiCodePage()).Find(section, key);
   return Cut(value ? *value : default_value, buffer_size);
+}
+
+std::vector<std::string> SectionNames(std::string_view file) {
+  std::optional<std::string> bytes = FileBytes(file);
+  if (!bytes) return {};
+  return IniDocument(*bytes, codepage::AnsiCodePage()).SectionNames();
 }
 
 bool WriteString(std::string_view section, std::string_view key, std::string_view value,

@@ -95,6 +95,13 @@ TEST_F(ProfileTest, ValuesAndDefaultsAreCutInCharacters) {
   EXPECT_EQ(Get("S", "long"), long_value.substr(0, 1023));
 }
 
+TEST_F(ProfileTest, SectionNamesComeInTheFileOrder) {
+  EXPECT_TRUE(SectionNames(kIni).empty());
+  WriteIni("k=v\r\n[ B\xFChne ]\r\nx=1\n; [Kommentar]\r\n[Device1]\r\n[b\xFChne]\r\n[]\r\n[offen");
+  EXPECT_EQ(SectionNames(kIni),
+            (std::vector<std::string>{"Bühne", "Device1", "bühne", "", "offen"}));
+}
+
 TEST_F(ProfileTest, EveryReadGoesToTheFile) {
   WriteIni("[S]\r\nk=old\r\n");
   EXPECT_EQ(Get("S", "k"), "old");
