@@ -222,6 +222,14 @@ TEST_F(ProfileTest, AReadOnlyFileIsLeftAlone) {
   EXPECT_EQ(Get("A", "x"), "1");
 }
 
+TEST_F(ProfileTest, ANamedPipeInPlaceOfTheFileIsNeitherWaitedForNorWritten) {
+  ASSERT_EQ(mkfifo(HostIni().c_str(), 0600), 0);
+  EXPECT_EQ(Get("A", "x"), "<default>");
+  EXPECT_TRUE(SectionNames(kIni).empty());
+  EXPECT_FALSE(WriteString("A", "x", "1", kIni));
+  EXPECT_TRUE(fs::is_fifo(HostIni()));
+}
+
 TEST_F(ProfileTest, WritingThroughASymlinkKeepsTheLink) {
   fs::path real = prefix_.folder() / "real.ini";
   prefix_.Write(real, "[A]\r\nx=1\r\n");
