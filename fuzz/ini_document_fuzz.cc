@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/ini_document.h"
 #include "platform/textcase.h"
+#include "tests/platform/text_files.h"
 
 namespace {
 
@@ -41,23 +42,10 @@ bool Split(std::string_view bytes, Input& input) {
   return true;
 }
 
-// The file's lines without their line ends; a final line break ends the last line.
-std::vector<std::string_view> Lines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    std::size_t newline = bytes.find('\n');
-    std::string_view line = bytes.substr(0, newline);
-    bytes.remove_prefix(newline == bytes.npos ? bytes.size() : newline + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // An edit replaces at most one line and adds at most a section line and a key line.
 void CheckOtherLinesKept(std::string_view before, std::string_view after) {
-  std::vector<std::string_view> old_lines = Lines(before);
-  std::vector<std::string_view> new_lines = Lines(after);
+  std::vector<std::string_view> old_lines = qorv::testing::FileLines(before);
+  std::vector<std::string_view> new_lines = qorv::testing::FileLines(after);
   std::size_t head = 0;
   while (head < old_lines.size() && head < new_lines.size() && old_lines[head] == new_lines[head]) {
     ++head;

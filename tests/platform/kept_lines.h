@@ -6,20 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qorv::testing {
+#include "tests/platform/text_files.h"
 
-// The lines of a file without their line ends (LF, CR LF or a CR at the very end).
-inline std::vector<std::string_view> FileLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    std::size_t newline = bytes.find('\n');
-    std::string_view line = bytes.substr(0, newline);
-    bytes.remove_prefix(newline == bytes.npos ? bytes.size() : newline + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-  }
-  return lines;
-}
+namespace qorv::testing {
 
 // Success when every line of `before` that `rewritten` does not claim is in `after`, byte for
 // byte and in the same order.

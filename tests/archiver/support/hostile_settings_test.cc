@@ -3,12 +3,12 @@
 // line when a key is written.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "archiver/support/cls_ini.h"
 #include "tests/platform/kept_lines.h"
 #include "tests/platform/scratch_prefix.h"
+#include "tests/platform/text_files.h"
 
 namespace qorv::carrovan {
 namespace {
@@ -18,13 +18,6 @@ using namespace std::string_literals;
 constexpr std::size_t kTenMegabytes = 10 * 1024 * 1024;
 constexpr std::size_t kValueLimit = 1023;
 
-std::string Garbage(std::size_t size) {
-  std::mt19937 bytes(20261212);
-  std::string garbage(size, '\0');
-  for (char& c : garbage) c = static_cast<char>(bytes() & 0xFF);
-  return garbage;
-}
-
 struct HostileSettings {
   const char* name;
   std::string (*bytes)();
@@ -33,9 +26,11 @@ struct HostileSettings {
 };
 
 const HostileSettings kFiles[] = {
-    {"BinaryGarbage", [] { return Garbage(1024 * 1024); }, "export_music", "<default>"},
+    {"BinaryGarbage", [] { return qorv::testing::Garbage(1024 * 1024); }, "export_music",
+     "<default>"},
     {"GarbageBeforeTheSection",
-     [] { return Garbage(64 * 1024) + "\n[Settings]\r\nexport_music=1\r\n"; }, "export_music", "1"},
+     [] { return qorv::testing::Garbage(64 * 1024) + "\n[Settings]\r\nexport_music=1\r\n"; },
+     "export_music", "1"},
     {"KeyAfterATenMegabyteLine",
      [] {
        return "[Settings]\r\nzip=" + std::string(kTenMegabytes, 'z') + "\r\nexport_music=1\r\n";

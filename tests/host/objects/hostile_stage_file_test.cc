@@ -3,7 +3,6 @@
 // the host does not own when the project is written back.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/textcase.h"
 #include "tests/host/host_test_support.h"
 #include "tests/platform/kept_lines.h"
+#include "tests/platform/text_files.h"
 
 namespace qorv::host::testing {
 namespace {
@@ -19,13 +19,6 @@ namespace {
 using namespace std::string_literals;
 
 constexpr const char* kBase = "C:\\Shows\\Stadtfest\\Stadtfest";
-
-std::string Garbage(std::size_t size) {
-  std::mt19937 bytes(20261212);
-  std::string garbage(size, '\0');
-  for (char& c : garbage) c = static_cast<char>(bytes() & 0xFF);
-  return garbage;
-}
 
 struct HostileStage {
   const char* name;
@@ -35,7 +28,7 @@ struct HostileStage {
 };
 
 const HostileStage kFiles[] = {
-    {"BinaryGarbage", [] { return Garbage(1024 * 1024); }, "Stadtfest", {}},
+    {"BinaryGarbage", [] { return qorv::testing::Garbage(1024 * 1024); }, "Stadtfest", {}},
     {"TenMegabyteLine",
      [] {
        return "[General]\r\nNotiz=" + std::string(10 * 1024 * 1024, 'n') +
