@@ -154,6 +154,14 @@ TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
   EXPECT_THAT(lines, ::testing::Contains("sed=" + kTools + "sed.exe"));
   EXPECT_THAT(lines, ::testing::Contains("error window.state 0x800A0006"));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("msgbox \"Änderungen speichern?\"")));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("TextCommand text=\" 101\"")));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Connected!\"")));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Sending: seek  5000|\"")));
+  const auto received =
+      std::ranges::find(lines, "== What the stand-in media server received, one command a line");
+  ASSERT_NE(received, lines.end());
+  EXPECT_EQ(std::vector<std::string>(received + 1, lines.end()),
+            (std::vector<std::string>{"load  3|", "play|", "seek  5000|", "fade  1|", "stop|"}));
 }
 
 TEST_F(QorvHostProgramTest, CommandLineMistakesAreUsageErrors) {
