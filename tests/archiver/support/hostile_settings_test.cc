@@ -3,6 +3,7 @@
 // line when a key is written.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "archiver/support/cls_ini.h"
@@ -24,6 +25,9 @@ struct HostileSettings {
   const char* key;  // in section Settings
   std::string expected;
 };
+
+// Names the file in test listings, in place of its bytes.
+void PrintTo(const HostileSettings& file, std::ostream* out) { *out << file.name; }
 
 const HostileSettings kFiles[] = {
     {"BinaryGarbage", [] { return qorv::testing::Garbage(1024 * 1024); }, "export_music",

@@ -3,6 +3,7 @@
 // the host does not own when the project is written back.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct HostileStage {
   std::string project_name;
   std::vector<std::string> definitions;  // of the devices read, in order
 };
+
+// Names the file in test listings, in place of its bytes.
+void PrintTo(const HostileStage& file, std::ostream* out) { *out << file.name; }
 
 const HostileStage kFiles[] = {
     {"BinaryGarbage", [] { return qorv::testing::Garbage(1024 * 1024); }, "Stadtfest", {}},
