@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/host_session.h"
+#include "host/media_server_child.h"
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
 #include "host/prefix/host_layout.h"
@@ -86,7 +87,36 @@ std::string DemoScript(const std::string& project_base) {
          << "echo == What each archive holds\n"
          << "members " << ArchivePath(".tar.bz2") << "\n"
          << "members " << ArchivePath(".zip") << "\n"
-         << "term Carrovan\n";
+         << "term Carrovan\n"
+         << "echo == The media remote: the host shows its window, which takes the start\n"
+         << "echo    address of the project's media server device\n"
+         << "load VidmoorPlugin\n"
+         << "info VidmoorPlugin\n"
+         << "window VidmoorPlugin show\n"
+         << "show VidmoorForm TextCommand\n"
+         << "echo == Connect to the stand-in media server and switch command output on\n"
+         << "type VidmoorForm TextServer 127.0.0.1\n"
+         << "click VidmoorForm CommandConnect\n"
+         << "show VidmoorForm LabelDebug\n"
+         << "click VidmoorForm CheckActiv\n"
+         << "echo == A short cue list on channels 101 (command), 102 (parameter), 103 and 104\n"
+         << "echo    (seek position): load clip 3, play, seek to the middle, fade, stop\n"
+         << "dmx 102 3\n"
+         << "dmx 101 40\n"
+         << "show VidmoorForm LabelDebug\n"
+         << "dmx 101 60\n"
+         << "dmx 103 128\n"
+         << "dmx 104 0\n"
+         << "dmx 101 128\n"
+         << "show VidmoorForm LabelDebug\n"
+         << "dmx 102 1\n"
+         << "dmx 101 160\n"
+         << "dmx 101 75\n"
+         << "show VidmoorForm LabelDebug\n"
+         << "click VidmoorForm CommandDisconnect\n"
+         << "show VidmoorForm LabelDebug\n"
+         << "window VidmoorPlugin hide\n"
+         << "term VidmoorPlugin\n";
   return script.str();
 }
 
@@ -97,11 +127,15 @@ int RunDemo(std::ostream& out, std::ostream& err) {
   out << "Example installation in " << prefix << '\n';
   PrefixBuilder(BuiltPrograms()).Build();
   BuildExample();
+  MediaServerChild media_server;
   std::istringstream script(DemoScript(ExampleProjectBase()));
   HostSession session([&out](const std::string& line) { out << line << '\n'; });
   ScriptRunner runner(session, out, err);
   runner.set_echo_statements(true);
-  return runner.Run(script);
+  const int status = runner.Run(script);
+  out << "== What the stand-in media server received, one command a line\n"
+      << media_server.Received();
+  return status;
 }
 
 }  // namespace qorv::host

@@ -163,6 +163,14 @@ TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
   EXPECT_EQ(std::ranges::count(lines, R"(msgbox "fertig" "Exportieren abgeschlossen")"), 2);
   EXPECT_EQ(std::ranges::count(lines, "music/Frühling.wav"), 2);
   EXPECT_EQ(std::ranges::count(lines, "settings.ini"), 2);
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("TextCommand text=\" 101\"")));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Connected!\"")));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Sending: seek  5000|\"")));
+  const auto received =
+      std::ranges::find(lines, "== What the stand-in media server received, one command a line");
+  ASSERT_NE(received, lines.end());
+  EXPECT_EQ(std::vector<std::string>(received + 1, lines.end()),
+            (std::vector<std::string>{"load  3|", "play|", "seek  5000|", "fade  1|", "stop|"}));
 }
 
 TEST_F(QorvHostProgramTest, CommandLineMistakesAreUsageErrors) {
