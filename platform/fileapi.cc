@@ -82,8 +82,11 @@ std::string_view LastComponent(std::string_view path) {
 // `where` is the entry's path relative to `folder_fd`, `name` its name as stored.
 std::optional<FoundFile> Describe(int folder_fd, const char* where, std::string name) {
   struct stat info;
-  if (fstatat(folder_fd, where, &info, 0) != 0) return std::nullopt;
+  if (fstatat(folder_fd, where, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   FoundFile found;
+  found.special = !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+  // A link is described by what it points to; a dangling one as a file.
+  if (S_ISLNK(info.st_mode)) fstatat(folder_fd, where, &info, 0);
   found.hidden = name.front() == '.';
   found.name = std::move(name);
   found.directory = S_ISDIR(info.st_mode);
@@ -141,6 +144,16 @@ std::vector<FoundFile> FindFiles(std::string_view windows_pattern) {
 bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists) {
   try {
     return file_copy::Copy(winpath::ToHost(from), winpath::ToHost(to), fail_if_exists);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+bool DeleteFile(std::string_view windows_path) {
+  try {
+    fs::path host = winpath::ToHost(windows_path);
+    struct stat info;
+    return lstat(host.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && unlink(host.c_str()) == 0;
   } catch (const Error&) {
     return false;
   }

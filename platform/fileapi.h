@@ -12,6 +12,10 @@ struct FoundFile {
   bool directory = false;
   bool hidden = false;  // its name starts with "."
   bool read_only = false;
+  // Neither a plain file nor a folder: a symbolic link (whatever it points to, if
+  // anything), a device, a pipe or a socket. `directory` and `read_only` then describe
+  // what a link points to.
+  bool special = false;
 };
 
 // Windows pattern match of one name: "*" any run, "?" one character, ignoring case;
@@ -29,6 +33,10 @@ std::vector<FoundFile> FindFilesStrict(std::string_view windows_pattern);
 
 // Copies a file, replacing the target unless `fail_if_exists`; never creates folders.
 bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
+
+// DeleteFile: removes a file, or a special entry itself (a link is never followed). False
+// for a folder, a missing entry or a name the file system rejects.
+bool DeleteFile(std::string_view windows_path);
 
 // Creates every missing folder of the path up to its last separator (a path ending in
 // "\" names a folder; after the last "\" stands a file name that is not created).

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "archiver/import/project_import.h"
 #include "archiver/plugin/settings_file.h"
 #include "archiver/support/mod_carrovan.h"
 #include "contract/guarded_call.h"
@@ -56,7 +57,6 @@ com::ComPtr<frmMain> frmMain::Instance() {
   return window;
 }
 
-// The import and export commands attach their Click handlers to cmdImport and cmdExport.
 frmMain::frmMain()
     : Form("frmMain", "Projekt imporieren/exportieren", 2535, 615),
       cmdImport(AddControl("cmdImport", ui::ControlKind::kButton, "Importieren",
@@ -66,6 +66,7 @@ frmMain::frmMain()
       dlgSave(SaveDialogDesign()),
       dlgOpen(OpenDialogDesign()) {
   set_min_max_buttons(false);
+  cmdImport.on_click = [this] { ProjectImport(*this).Run(); };
 }
 
 void frmMain::OnLoad() {
