@@ -9,22 +9,6 @@ namespace qorv::carrovan {
 namespace fs = std::filesystem;
 using qorv::testing::ScratchPrefix;
 
-com::HRESULT OpenProject::get_name(std::string* name) {
-  *name = base_filename_.substr(base_filename_.rfind('\\') + 1);
-  return com::S_OK;
-}
-
-com::HRESULT OpenProject::get_BaseFilename(std::string* base_filename) {
-  *base_filename = base_filename_;
-  return com::S_OK;
-}
-
-com::HRESULT OpenProject::get_project(com::IQorvProject** project) {
-  AddRef();
-  *project = this;
-  return com::S_OK;
-}
-
 ImportTest::ImportTest() {
   prefix.Link("windows/system32/cmd.exe", QORV_CMD_EXE);
   fs::create_directories(prefix.prefix() / "dosdevices");

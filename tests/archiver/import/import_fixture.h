@@ -5,26 +5,11 @@
 #include <string>
 
 #include "archiver/plugin/frm_main.h"
-#include "contract/com_object.h"
-#include "contract/plugin_helper.h"
 #include "tests/archiver/carrovan_fixture.h"
+#include "tests/archiver/import/open_project.h"
 #include "tests/archiver/import/project_archive.h"
 
 namespace qorv::carrovan {
-
-// The host's project: its BaseFilename is all the import asks for.
-class OpenProject : public com::ComObject<com::IQorvProject, com::IQorvPluginHelper> {
- public:
-  explicit OpenProject(std::string base_filename) : base_filename_(std::move(base_filename)) {}
-  com::HRESULT get_name(std::string* name) override;
-  com::HRESULT get_BaseFilename(std::string* base_filename) override;
-  com::HRESULT get_project(com::IQorvProject** project) override;
-  com::HRESULT get_Devices(com::IQorvDevices**) override { return com::E_NOTIMPL; }
-  com::HRESULT ReadChannel(int32_t*, int32_t*) override { return com::E_NOTIMPL; }
-
- private:
-  std::string base_filename_;
-};
 
 // A prefix with the stand-in cmd.exe, drive Z: for the machine's own bsdtar and unzip, the
 // host's machine settings file, a configured plug-in that does not ask for a music folder,

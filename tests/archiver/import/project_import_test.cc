@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 namespace env = platform::environ;
 using qorv::testing::ScratchPrefix;
 
-
 constexpr const char* kOpenDialogLine = "dialog open \"\" -> ";
 
 std::string ReadFile(const fs::path& path) { return ScratchPrefix::Read(path); }
@@ -182,7 +181,8 @@ TEST_P(ImportKindTest, EveryMemberReachesItsPlaceAndTheRestStaysBehind) {
   ScratchPrefix::Write(ProjectFolder() / "Gala.stg", "old project file");
   ScratchPrefix::Write(ProjectFolder() / "Gala.notes", "stays");
   const std::string own_settings = ReadFile(SettingsFile());
-  fs::remove_all(HostFolder() / "Devices");
+  // Devices\Icons, Devices\Images and Resources\Stage Images do not exist yet.
+  ScratchPrefix::Write(HostFolder() / "Devices/Other.xml", "stays");
 
   Import(archive.Pack(GetParam(), "Gala"));
 
@@ -194,6 +194,7 @@ TEST_P(ImportKindTest, EveryMemberReachesItsPlaceAndTheRestStaysBehind) {
             R"(C:\Program Files\Quorvane\Plugins\..\Resources\Stage Images\Gartenbühne.png)");
   EXPECT_EQ(Profile(ProjectFolder() / "Gala.stg", "General", "Name"), "Gala");
   EXPECT_EQ(ReadFile(ProjectFolder() / "Gala.notes"), "stays");
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/Other.xml"), "stays");
   EXPECT_EQ(ReadFile(SettingsFile()), own_settings);
   EXPECT_FALSE(fs::exists(HostFolder() / "Plugins/readme.txt"));
   EXPECT_FALSE(fs::exists(StagingFolder()));
