@@ -79,6 +79,7 @@ class ImportBench {
     profile::WriteString("Paths", "bsdtar", R"(Z:\usr\bin\bsdtar)", settings);
     profile::WriteString("Paths", "unzip", R"(Z:\usr\bin\unzip)", settings);
     profile::WriteString("Settings", "ask_where_save_music", "0", settings);
+    fs::create_directories(prefix / "drive_c/ProgramData/Fennoria/Quorvane");
     profile::WriteString("General", "InstallPath", R"(C:\Program Files\Quorvane)",
                          R"(C:\ProgramData\Fennoria\Quorvane\Qorv_Machine_Settings.ini)");
     qorv::carrovan::KeepQorvHelper(qorv::com::ComPtr<qorv::com::IQorvPluginHelper>(
@@ -139,7 +140,8 @@ void BM_WholeImport(benchmark::State& state, ArchiveKind kind) {
   for (auto _ : state) {
     bench.ui().QueueFileAnswer(archive);
     window->cmdImport.UserClick();
-    if (bench.ui().records().back().title != "Fertig") state.SkipWithError("the import failed");
+    const auto& message = bench.ui().records().back();
+    if (message.title != "Fertig") state.SkipWithError(("import: " + message.text).c_str());
   }
   window->Unload();
 }

@@ -56,15 +56,6 @@ const Unpacker* UnpackerFor(std::string_view archive_type) {
   return nullptr;
 }
 
-// A path the file system rejects names no file.
-bool FileExistsQuietly(const std::string& path) {
-  try {
-    return modCarrovan::FileExists(path);
-  } catch (const platform::Error&) {
-    return false;
-  }
-}
-
 // A name that stays inside the folder it is appended to: no folder, drive or "..".
 bool IsPlainFileName(std::string_view name) {
   return platform::winpath::IsValidName(name) && name.find_first_of("\\/") == name.npos &&
@@ -117,10 +108,11 @@ void ProjectImport::Run() {
   }
   PreselectArchiveType();
   if (!ChooseArchive()) return;
-  SkipOnError([this] { EmptyStagingFolder(); });
+  bool emptied = false;
+  SkipOnError([&] { emptied = EmptyStagingFolder(); });
   const Unpacker* unpacker = UnpackerFor(ArchiveType(archive_path_));
   if (unpacker && !UnpackerIsConfigured(*unpacker)) return;
-  if (!unpacker || !Unpack(*unpacker)) {
+  if (!emptied || !unpacker || !Unpack(*unpacker)) {
     ReportUnpackFailure();
     return;
   }
@@ -132,14 +124,14 @@ void ProjectImport::Run() {
   ReportResult(not_placed);
 }
 
-bool ProjectImport::PluginIsSetUp() const { return FileExistsQuietly(SettingsFilePath()); }
+bool ProjectImport::PluginIsSetUp() const { return modCarrovan::NamesAFile(SettingsFilePath()); }
 
 std::optional<std::string> ProjectImport::FindMachineSettingsFolder() const {
   for (const std::string& folder :
        {modCarrovan::SpecialFolderPath(platform::environ::kCsidlCommonAppData),
         platform::environ::GetVariable("ALLUSERSPROFILE")}) {
     const std::string settings_folder = folder + std::string(kHostSettingsFolder);
-    if (FileExistsQuietly(settings_folder + std::string(kMachineSettingsFile))) {
+    if (modCarrovan::NamesAFile(settings_folder + std::string(kMachineSettingsFile))) {
       return settings_folder;
     }
   }
@@ -163,9 +155,10 @@ bool ProjectImport::ChooseArchive() {
 }
 
 // Members left by an earlier run that ended early must never be placed with this archive.
-void ProjectImport::EmptyStagingFolder() const {
+bool ProjectImport::EmptyStagingFolder() const {
   RunHiddenAndWait(import_command_lines::RemoveStagingFolder(staging_folder_));
-  platform::fileapi::MakeSureDirectoryPathExists(staging_folder_ + "\\");
+  return platform::fileapi::MakeSureDirectoryPathExists(staging_folder_ + "\\") &&
+         platform::fileapi::FindFiles(staging_folder_ + "\\*").empty();
 }
 
 std::string ProjectImport::ToolPath(const Unpacker& unpacker) const {

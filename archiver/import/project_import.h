@@ -26,7 +26,8 @@ class ProjectImport {
   void PreselectArchiveType();
   // False when the user cancels.
   bool ChooseArchive();
-  void EmptyStagingFolder() const;
+  // False when something stays in the staging folder.
+  bool EmptyStagingFolder() const;
   std::string ToolPath(const Unpacker& unpacker) const;
   // False when the unpacker's path is not set; the user has been told.
   bool UnpackerIsConfigured(const Unpacker& unpacker) const;

@@ -140,6 +140,16 @@ TEST_F(ImportTest, ArchiveThatCannotBeUnpackedIsReportedAndNothingIsPlaced) {
   }
 }
 
+TEST_F(ImportTest, StagingFolderThatCannotBeMadeEmptyEndsTheImportUnplaced) {
+  ScratchPrefix::Write(StagingFolder(), "a file where the staging folder belongs");
+  archive.Add("ddfs/Spot.xml", "spot");
+
+  Import(archive.Pack(ArchiveKind::kBz2, "blocked"));
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kUnpackFailed}));
+  EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Spot.xml"));
+}
+
 // ---- Placing the members ----
 
 class ImportKindTest : public ImportTest, public ::testing::WithParamInterface<ArchiveKind> {};
