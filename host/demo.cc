@@ -4,12 +4,12 @@
 
 #include <sstream>
 
-#include "host/built_programs.h"
-#include "host/example_builder.h"
-#include "host/host_layout.h"
 #include "host/host_session.h"
-#include "host/prefix_builder.h"
-#include "host/script_runner.h"
+#include "host/prefix/built_programs.h"
+#include "host/prefix/example_builder.h"
+#include "host/prefix/host_layout.h"
+#include "host/prefix/prefix_builder.h"
+#include "host/script/script_runner.h"
 #include "host/temporary_folder.h"
 
 namespace qorv::host {

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <optional>
 
-#include "host/built_programs.h"
 #include "host/demo.h"
-#include "host/example_builder.h"
 #include "host/host_session.h"
-#include "host/prefix_builder.h"
-#include "host/script_runner.h"
+#include "host/prefix/built_programs.h"
+#include "host/prefix/example_builder.h"
+#include "host/prefix/prefix_builder.h"
+#include "host/script/script_runner.h"
 #include "platform/winpath.h"
 
 namespace qorv::host {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "host/module_description.h"
-#include "host/statement_error.h"
+#include "host/objects/module_description.h"
+#include "host/script/statement_error.h"
 #include "platform/textcase.h"
 #include "platform/ui/ui_backend.h"
 #include "platform/winpath.h"

@@ -8,7 +8,7 @@
 
 #include "contract/com_ptr.h"
 #include "host/loaded_plugin.h"
-#include "host/plugin_helper.h"
+#include "host/objects/plugin_helper.h"
 #include "platform/ui/scripted_ui.h"
 
 namespace qorv::host {

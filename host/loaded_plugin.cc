@@ -5,9 +5,9 @@
 #include "contract/class_registry.h"
 #include "contract/qorv_module.h"
 #include "contract/server_exports.h"
-#include "host/contract_error.h"
-#include "host/host_layout.h"
-#include "host/statement_error.h"
+#include "host/prefix/host_layout.h"
+#include "host/script/contract_error.h"
+#include "host/script/statement_error.h"
 #include "platform/winpath.h"
 
 namespace qorv::host {

@@ -1,12 +1,12 @@
 // The qorv-host program as users run it, with the archiver plug-in of this build.
 #include <gmock/gmock.h>
 
-#include "host/built_programs.h"
-#include "host/example_builder.h"
-#include "host/host_layout.h"
-#include "host/prefix_builder.h"
-#include "host_test_support.h"
+#include "host/prefix/built_programs.h"
+#include "host/prefix/example_builder.h"
+#include "host/prefix/host_layout.h"
+#include "host/prefix/prefix_builder.h"
 #include "platform/winpath.h"
+#include "tests/host/host_test_support.h"
 
 namespace qorv::host::testing {
 namespace {

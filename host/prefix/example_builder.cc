@@ -1,0 +1,129 @@
+#include "host/prefix/example_builder.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "host/objects/project.h"
+#include "host/prefix/example_show.h"
+#include "host/prefix/host_files.h"
+#include "host/prefix/host_layout.h"
+#include "host/prefix/sample_media.h"
+#include "host/prefix/track_list.h"
+#include "platform/environ.h"
+#include "platform/profile.h"
+
+namespace qorv::host {
+namespace {
+
+constexpr std::string_view kBackgroundFolder =
+    "C:\\Program Files\\Quorvane\\Resources\\Stage Images";
+constexpr std::string_view kBackgroundName = "Gartenbühne.png";
+
+void WriteIni(const std::string& file, std::string_view section, std::string_view key,
+              std::string_view value) {
+  if (!platform::profile::WriteString(section, key, value, file)) {
+    throw std::runtime_error("cannot write " + file);
+  }
+}
+
+std::string DocumentsFolder() {
+  return platform::environ::SpecialFolder(platform::environ::kCsidlPersonal);
+}
+
+std::string ProjectFolder() { return Join(DocumentsFolder(), "Quorvane\\Projects\\Sommerfest"); }
+
+void WriteDeviceDefinitions() {
+  for (const Fixture& fixture : ExampleFixtures()) {
+    WriteTextLines(Join(kDeviceFolder, std::string(fixture.definition_name) + ".xml"),
+                   DefinitionLines(fixture));
+    if (!fixture.stage_image.empty()) {
+      WriteBytes(Join(Join(kDeviceFolder, "Images"), fixture.stage_image),
+                 FramedPng(32, 32, {200, 200, 200}));
+    }
+  }
+  for (const Icon& icon : ExampleIcons()) {
+    WriteBytes(Join(Join(kDeviceFolder, "Icons"), icon.file_name), FramedPng(16, 16, icon.colour));
+  }
+}
+
+const Fixture& FixtureNamed(std::string_view definition_name) {
+  return *std::ranges::find(ExampleFixtures(), definition_name, &Fixture::definition_name);
+}
+
+Project ExampleProject() {
+  Project project{.name = "Sommerfest",
+                  .base_filename = ExampleProjectBase(),
+                  .background = Join(kBackgroundFolder, kBackgroundName),
+                  .devices = {}};
+  for (const Patch& patch : ExamplePatch()) {
+    const Fixture& fixture = FixtureNamed(patch.definition_name);
+    project.devices.push_back({.definition_name = std::string(fixture.definition_name),
+                               .device_type = std::string(fixture.device_type),
+                               .start_address = patch.start_address,
+                               .alt_image = std::string(fixture.stage_image)});
+  }
+  return project;
+}
+
+// Music referred to relative to the project folder, relative to a folder above it, and
+// by an absolute path.
+const std::vector<Track>& ExampleTracks() {
+  static const std::vector<Track> tracks{
+      {"Einlass", ".\\Musik\\Einlass.wav", 250},
+      {"Walzer", "..\\..\\Musik\\Walzer.wav", 250},
+      {"Finale", "C:\\Musik\\Finale.wav", 250},
+  };
+  return tracks;
+}
+
+std::string MusicFileOf(const Track& track) {
+  return track.file.starts_with('.') ? Join(ProjectFolder(), track.file) : track.file;
+}
+
+void WriteProjectFiles() {
+  MakeFolder(ProjectFolder());
+  WriteProject(ExampleProject());
+  WriteBytes(Join(kBackgroundFolder, kBackgroundName), FramedPng(120, 60, {20, 90, 30}));
+  WriteBytes(ExampleProjectBase() + ".TrackList", EncodeTrackList(ExampleTracks()));
+  int pitch = 330;
+  for (const Track& track : ExampleTracks()) {
+    WriteBytes(MusicFileOf(track), ToneWav(pitch, track.duration_ms));
+    pitch += 110;
+  }
+  WriteTextLines(ExampleProjectBase() + ".cues",
+                 {"[Cues]", "1=Einlass", "2=Begrüßung", "3=Walzer", "4=Finale"});
+}
+
+void WriteHostFiles() {
+  const std::string config = Join(kHostFolder, "Quorvane.cfg");
+  WriteIni(config, "Quorvane", "Language", "Deutsch");
+  WriteIni(config, "Quorvane", "Universes", "1");
+  WriteIni(config, "Quorvane", "LastProject", ExampleProjectBase());
+  WriteTextLines(Join(kHostFolder, "ColorLists.dat"),
+                 {"Rot=255,0,0", "Grün=0,255,0", "Blau=0,0,255", "Bernstein=255,191,0"});
+  WriteTextLines(Join(kHostFolder, "GoboLists.dat"), {"Offen", "Punkte", "Sterne", "Wolken"});
+  WriteBytes(Join(kHostFolder, "MIDIRemote.dat"), std::string("QMR\x01\x90\x3C\x01\x00", 8));
+  WriteIni(UserSettingsFile(), "General", "LastProject", ExampleProjectBase());
+}
+
+void WriteOutputPlugins() {
+  for (const auto& [file_name, active] :
+       {std::pair{"Qorvnet.out.dll", "1"}, std::pair{"Seriell.out.dll", "0"}}) {
+    WriteBytes(Join(kHostFolder, file_name),
+               std::string("MZ\x90\x00", 4) + "DMX output plug-in " + file_name);
+    WriteIni(MachineSettingsFile(), std::string("Plugins\\") + file_name, "Active", active);
+  }
+}
+
+}  // namespace
+
+std::string ExampleProjectBase() { return Join(ProjectFolder(), "Sommerfest"); }
+
+void BuildExample() {
+  WriteDeviceDefinitions();
+  WriteProjectFiles();
+  WriteHostFiles();
+  WriteOutputPlugins();
+}
+
+}  // namespace qorv::host

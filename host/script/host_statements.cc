@@ -1,0 +1,101 @@
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "host/script/script_context.h"
+#include "host/script/statement_error.h"
+#include "platform/codepage.h"
+#include "platform/ui/event_loop.h"
+#include "platform/ui/msgbox.h"
+#include "platform/winpath.h"
+
+// Statements of the host itself: its project, the user's answers, time and output.
+namespace qorv::host {
+namespace {
+
+namespace ui = platform::ui;
+
+void Project(ScriptContext& context, const Statement& statement) {
+  const std::string base_filename = statement.Rest(1);
+  if (base_filename.empty()) throw StatementError("project: missing BaseFilename");
+  context.session.OpenProject(base_filename);
+}
+
+struct ButtonName {
+  std::string_view name;
+  int result;
+};
+
+constexpr std::array<ButtonName, 7> kButtons{{
+    {"ok", ui::kOk},
+    {"cancel", ui::kCancel},
+    {"abort", ui::kAbort},
+    {"retry", ui::kRetry},
+    {"ignore", ui::kIgnore},
+    {"yes", ui::kYes},
+    {"no", ui::kNo},
+}};
+
+int ButtonOf(const Statement& statement) {
+  statement.ExpectWords(2);
+  for (const ButtonName& button : kButtons) {
+    if (statement.Word(2) == button.name) return button.result;
+  }
+  throw StatementError("answer msgbox: unknown button " + statement.Word(2));
+}
+
+// A path, or "cancel".
+std::optional<std::string> ChosenPath(const Statement& statement) {
+  const std::string path = statement.Rest(2);
+  if (path.empty()) throw StatementError("answer: missing path or cancel");
+  if (path == "cancel") return std::nullopt;
+  return path;
+}
+
+void Answer(ScriptContext& context, const Statement& statement) {
+  const std::string& kind = statement.Word(1);
+  ui::ScriptedUi& answers = context.session.ui();
+  if (kind == "file") {
+    answers.QueueFileAnswer(ChosenPath(statement));
+  } else if (kind == "folder") {
+    answers.QueueFolderAnswer(ChosenPath(statement));
+  } else if (kind == "msgbox") {
+    answers.QueueMessageBoxAnswer(ButtonOf(statement));
+  } else {
+    throw StatementError("answer: unknown kind " + kind);
+  }
+}
+
+void Wait(ScriptContext&, const Statement& statement) {
+  statement.ExpectWords(1);
+  ui::RunFor(statement.Number(1, 0, 3'600'000));
+}
+
+void Echo(ScriptContext& context, const Statement& statement) {
+  context.out << statement.Rest(1) << '\n';
+}
+
+// Prints a text file the way Windows programs write them: ANSI code page, CR LF.
+void Cat(ScriptContext& context, const Statement& statement) {
+  const std::string path = statement.Rest(1);
+  std::ifstream file(platform::winpath::ToHost(path), std::ios::binary);
+  if (!file) throw StatementError("cat: cannot read " + path);
+  std::istringstream text(platform::codepage::AnsiToUtf8(
+      std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())));
+  for (std::string line; std::getline(text, line);) {
+    if (line.ends_with('\r')) line.pop_back();
+    context.out << line << '\n';
+  }
+}
+
+constexpr StatementEntry kStatements[] = {
+    {"project", Project}, {"answer", Answer}, {"wait", Wait}, {"echo", Echo}, {"cat", Cat},
+};
+
+}  // namespace
+
+std::span<const StatementEntry> HostStatements() { return kStatements; }
+
+}  // namespace qorv::host

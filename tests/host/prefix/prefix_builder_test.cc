@@ -1,0 +1,103 @@
+#include "host/prefix/prefix_builder.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "host/prefix/host_layout.h"
+#include "platform/environ.h"
+#include "platform/winpath.h"
+#include "tests/host/host_test_support.h"
+
+namespace qorv::host::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrefixBuilderTest : public PrefixTest {
+ protected:
+  // Two plug-in files and a stand-in cmd.exe, made for the test, and one missing plug-in.
+  InstallablePrograms Programs() const {
+    for (const char* name : {"Alpha.dll", "Beta.dll", "cmd.exe"}) {
+      std::ofstream(work() / name) << "built " << name;
+    }
+    fs::permissions(work() / "cmd.exe", fs::perms::owner_exec, fs::perm_options::add);
+    return {{work() / "Alpha.dll", work() / "Missing.dll", work() / "Beta.dll"},
+            work() / "cmd.exe"};
+  }
+
+  static fs::path Host(std::string_view windows_path) {
+    return platform::winpath::ToHost(windows_path);
+  }
+};
+
+TEST_F(PrefixBuilderTest, LaysOutTheDrivesAndTheWindowsFolders) {
+  PrefixBuilder(Programs()).Build();
+  EXPECT_TRUE(fs::is_directory(prefix() / "drive_c"));
+  EXPECT_EQ(fs::canonical(prefix() / "dosdevices" / "z:"), fs::path("/"));
+  EXPECT_EQ(fs::canonical(prefix() / "dosdevices" / "c:"), fs::canonical(prefix() / "drive_c"));
+  for (const char* folder :
+       {"Program Files/Quorvane/Plugins", "Program Files/Quorvane/Devices",
+        "Program Files/Quorvane/Devices/Icons", "Program Files/Quorvane/Devices/Images",
+        "Program Files/Quorvane/Resources/Stage Images", "Program Files/GnuWin32/bin",
+        "windows/system32", "windows/temp", "ProgramData"}) {
+    EXPECT_TRUE(fs::is_directory(prefix() / "drive_c" / folder)) << folder;
+  }
+  namespace env = platform::environ;
+  for (int csidl : {env::kCsidlPersonal, env::kCsidlAppData}) {
+    const fs::path folder = Host(env::SpecialFolder(csidl));
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_TRUE(folder.string().starts_with((prefix() / "drive_c" / "users").string() + "/"))
+        << folder;
+  }
+}
+
+TEST_F(PrefixBuilderTest, InstallsTheBuiltProgramsAndSkipsMissingOnes) {
+  const std::vector<std::string> installed = PrefixBuilder(Programs()).Build();
+  EXPECT_THAT(installed, ::testing::ElementsAre("Alpha.dll", "Beta.dll"));
+  EXPECT_EQ(ReadWindowsFile(PluginFile("Alpha")), "built Alpha.dll");
+  EXPECT_EQ(ReadWindowsFile(PluginFile("Beta")), "built Beta.dll");
+  EXPECT_FALSE(fs::exists(Host(PluginFile("Missing"))));
+  const fs::path cmd = Host("C:\\windows\\system32\\cmd.exe");
+  EXPECT_EQ(ReadHostFile(cmd), "built cmd.exe");
+  EXPECT_NE(fs::status(cmd).permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(PrefixBuilderTest, MarksEveryInstalledPluginActiveInTheUserSettings) {
+  PrefixBuilder(Programs()).Build();
+  EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Alpha.dll", "Active"), "1");
+  EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Beta.dll", "Active"), "1");
+  EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Missing.dll", "Active"), "<missing>");
+  EXPECT_TRUE(fs::is_regular_file(Host(MachineSettingsFile())));
+  EXPECT_EQ(UserSettingsFile(),
+            platform::environ::SpecialFolder(26) + "\\Fennoria\\Quorvane\\Qorv_User_Settings.ini");
+  EXPECT_EQ(MachineSettingsFile(),
+            "C:\\ProgramData\\Fennoria\\Quorvane\\Qorv_Machine_Settings.ini");
+}
+
+TEST_F(PrefixBuilderTest, LinksTheToolProgramsToTheMachinesOwn) {
+  PrefixBuilder(Programs()).Build();
+  const struct {
+    const char* exe;
+    const char* native;
+  } links[] = {{"zip.exe", "zip"}, {"unzip.exe", "unzip"}, {"bsdtar.exe", "bsdtar"},
+               {"cat.exe", "cat"}, {"tr.exe", "tr"},       {"sed.exe", "sed"}};
+  for (const auto& link : links) {
+    const fs::path exe = Host(Join(kToolFolder, link.exe));
+    ASSERT_TRUE(fs::is_symlink(exe)) << link.exe;
+    EXPECT_EQ(fs::read_symlink(exe).filename(), link.native) << link.exe;
+    EXPECT_TRUE(fs::is_regular_file(exe)) << link.exe;
+  }
+}
+
+TEST_F(PrefixBuilderTest, BuildingAgainstAnExistingPrefixBringsItUpToDate) {
+  const InstallablePrograms programs = Programs();
+  PrefixBuilder(programs).Build();
+  std::ofstream(work() / "Alpha.dll") << "rebuilt";
+  EXPECT_NO_THROW(PrefixBuilder(programs).Build());
+  EXPECT_EQ(ReadWindowsFile(PluginFile("Alpha")), "rebuilt");
+  EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Alpha.dll", "Active"), "1");
+}
+
+}  // namespace
+}  // namespace qorv::host::testing

@@ -1,0 +1,141 @@
+#include "host/script/script_runner.h"
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+#include "host/prefix/host_files.h"
+#include "host/prefix/prefix_builder.h"
+#include "host/script/statement.h"
+#include "tests/host/host_test_support.h"
+
+namespace qorv::host::testing {
+namespace {
+
+struct ScriptResult {
+  int status = -1;
+  std::vector<std::string> out;
+  std::string err;
+};
+
+// A prefix with the tests' own plug-in FakeLight installed, and a host session on it.
+class ScriptRunnerTest : public PrefixTest {
+ protected:
+  void SetUp() override { PrefixBuilder({{QORV_FAKE_PLUGIN}, {}}).Build(); }
+
+  ScriptResult Run(const std::string& script) {
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in(script);
+    HostSession session([&out](const std::string& line) { out << line << '\n'; });
+    ScriptResult result;
+    result.status = ScriptRunner(session, out, err).Run(in);
+    result.out = Lines(out.str());
+    result.err = err.str();
+    project_name_ = session.helper().project().name;
+    return result;
+  }
+
+  std::string project_name_;
+};
+
+struct OutputCase {
+  std::string script;
+  std::vector<std::string> out;
+};
+
+TEST_F(ScriptRunnerTest, StatementsPrintWhatTheyDo) {
+  const OutputCase cases[] = {
+      {"echo Hallo  Welt ", {"Hallo  Welt "}},
+      {"echo", {""}},
+      {"# a comment\n   # an indented one\n\r\n\techo x\r\n", {"x"}},
+      {"echo C:\\Show#2  # a comment after the statement\necho x\t#tab\necho #",
+       {"C:\\Show#2", "x", ""}},
+      {"load FakeLight  # the test plug-in\nenable FakeLight # answers True", {"True"}},
+      {"wait 5", {}},
+      {"load FakeLight\nconfigure FakeLight\nenable FakeLight\ndisable FakeLight\nterm "
+       "FakeLight",
+       {"False", "True", "False", "True"}},
+      {"load FakeLight\ninfo fakelight",
+       {"ModuleGuid={6B0C3E51-2F7A-4C1D-9E2B-7A5D4C3B2A19}", "ModuleName=Fake Light",
+        "ModuleDescription=", "ModuleAuthor=", "Flag1=False", "Flag2=False", "Flag3=False",
+        "Flag4=False", "Flag5=False", "Flag6=True", "Kind=2", "WindowName=", "Window=none",
+        "Messages=15"}},
+      {"load FakeLight\nwindow FakeLight load\nwindow FakeLight isopen\nwindow FakeLight state 1",
+       {"error window.load 0x80004002", "error window.isopen 0x80004002",
+        "error window.state 0x80004002"}},
+      {"dmx 1 255", {}},
+      {"load FakeLight\ndmx 7 200\ndmx 512 0",
+       {"msgbox \"FakeLight\" \"15 7 200 reads 200\"",
+        "msgbox \"FakeLight\" \"15 512 0 reads 0\""}},
+  };
+  for (const OutputCase& c : cases) {
+    const ScriptResult result = Run(c.script);
+    EXPECT_EQ(result.status, 0) << c.script << "\n" << result.err;
+    EXPECT_EQ(result.out, c.out) << c.script;
+  }
+}
+
+TEST_F(ScriptRunnerTest, CatPrintsAWindowsTextFile) {
+  WriteTextLines("C:\\notiz.txt", {"Grüße", "", "zweite Zeile"});
+  const ScriptResult result = Run("cat C:\\notiz.txt");
+  EXPECT_EQ(result.out, (std::vector<std::string>{"Grüße", "", "zweite Zeile"}));
+}
+
+TEST_F(ScriptRunnerTest, ProjectOpensTheStageFileOfItsBaseFilename) {
+  WriteTextLines("C:\\Shows\\Stadt Fest\\Stadt Fest.stg", {"[General]", "ProjectName=Altstadt"});
+  EXPECT_EQ(Run("project C:\\Shows\\Stadt Fest\\Stadt Fest").status, 0);
+  EXPECT_EQ(project_name_, "Altstadt");
+}
+
+struct ErrorCase {
+  std::string script;
+  int failing_line;
+};
+
+TEST_F(ScriptRunnerTest, AStatementThatCannotRunIsReportedAndTheScriptGoesOn) {
+  const ErrorCase cases[] = {
+      {"frobnicate", 1},
+      {"# first\nECHO upper case is no statement", 2},
+      {"dmx 0 1", 1},
+      {"dmx 1 256", 1},
+      {"dmx 1", 1},
+      {"dmx eins 1", 1},
+      {"wait -5", 1},
+      {"info Nothing", 1},
+      {"load Nothing", 1},
+      {"load FakeLight\nload fakelight", 2},
+      {"load FakeLight\nwindow FakeLight fly", 2},
+      {"load FakeLight\nconfigure FakeLight now", 2},
+      {"click frmNone cmdX", 1},
+      {"show frmNone lblX", 1},
+      {"type frmNone txtX text", 1},
+      {"answer msgbox maybe", 1},
+      {"answer chat hello", 1},
+      {"answer file", 1},
+      {"project Shows\\Relative", 1},
+      {"project C:\\missing\\Projekt", 1},
+      {"cat C:\\missing.txt", 1},
+  };
+  for (const ErrorCase& c : cases) {
+    const ScriptResult result = Run(c.script + "\necho after");
+    EXPECT_EQ(result.status, 1) << c.script;
+    EXPECT_THAT(result.err, ::testing::StartsWith("line " + std::to_string(c.failing_line) + ": "))
+        << c.script;
+    EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+    ASSERT_FALSE(result.out.empty()) << c.script;
+    EXPECT_EQ(result.out.back(), "after") << c.script;
+  }
+}
+
+TEST(StatementTest, RestKeepsTheTextAfterOneBlankAsWritten) {
+  const Statement statement("type frmPath txtPathzip  C:\\Program Files\\zip.exe ");
+  EXPECT_EQ(statement.keyword(), "type");
+  EXPECT_EQ(statement.Rest(3), " C:\\Program Files\\zip.exe ");
+  EXPECT_EQ(Statement("type frmPath txtPathzip").Rest(3), "");
+  EXPECT_EQ(Statement("type frmPath txtPathzip ").Rest(3), "");
+  EXPECT_EQ(Statement("window Carrovan state -3").Number(3, -5, 5), -3);
+}
+
+}  // namespace
+}  // namespace qorv::host::testing
