@@ -15,7 +15,7 @@ namespace fileapi = platform::fileapi;
 namespace layout = archive_layout;
 
 std::string Etc(std::string_view name) {
-  return std::string(layout::kEtc) + "\\" + std::string(name);
+  return std::string(layout::kEtcFolder) + "\\" + std::string(name);
 }
 
 bool IsPresent(const std::string& staging_folder, const MemberMove& move) {
@@ -47,14 +47,14 @@ std::vector<MemberMove> MemberMoves(const PlacementTargets& targets) {
     return MemberMove{Etc(name), false, std::move(destination)};
   };
   return {
-      group(layout::kDdfs, host_folder + "Devices\\"),
-      group(layout::kIcons, host_folder + "Devices\\Icons\\"),
-      group(layout::kImages, host_folder + "Devices\\Images\\"),
-      group(layout::kStageImage, StageImageFolder(targets.plugin_folder)),
-      group(layout::kPlugins, host_folder + "Plugins\\"),
-      group(layout::kOutPlugins, host_folder),
-      group(layout::kProject, targets.project_folder),
-      group(layout::kMusic, targets.music_folder + "\\"),
+      group(layout::kDefinitionFolder, host_folder + "Devices\\"),
+      group(layout::kIconFolder, host_folder + "Devices\\Icons\\"),
+      group(layout::kImageFolder, host_folder + "Devices\\Images\\"),
+      group(layout::kStageImageFolder, StageImageFolder(targets.plugin_folder)),
+      group(layout::kPluginFolder, host_folder + "Plugins\\"),
+      group(layout::kOutputPluginFolder, host_folder),
+      group(layout::kProjectFolder, targets.project_folder),
+      group(layout::kMusicFolder, targets.music_folder + "\\"),
       etc_file("Quorvane.cfg", host_folder),
       etc_file("MIDIRemote.dat", host_folder),
       etc_file("DMXInRemote.dat", host_folder),

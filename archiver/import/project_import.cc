@@ -195,14 +195,14 @@ std::string ProjectImport::ChooseMusicFolder() const {
 // only inside the stage image folder, whatever settings.ini holds.
 void ProjectImport::WriteStageImagePath() const {
   clsIni settings;
-  settings.set_filename(staging_folder_ + "\\" + std::string(layout::kSettingsIni));
+  settings.set_filename(staging_folder_ + "\\" + std::string(layout::kSettingsFile));
   const std::string project_file =
       settings.GetIni(layout::kSettingsSection, layout::kProjectNameKey, "") + ".stg";
   const std::string image_name =
       settings.GetIni(layout::kSettingsSection, layout::kStageImageNameKey, "");
   if (image_name.empty() || !IsPlainFileName(image_name) || !IsPlainFileName(project_file)) return;
   clsIni project;
-  project.set_filename(staging_folder_ + "\\" + std::string(layout::kProject) + "\\" +
+  project.set_filename(staging_folder_ + "\\" + std::string(layout::kProjectFolder) + "\\" +
                        project_file);
   project.SaveIni("General", "Background", StageImageFolder(AppPath()) + image_name);
 }

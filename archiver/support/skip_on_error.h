@@ -1,16 +1,15 @@
 #pragma once
 
 #include <exception>
-#include <utility>
 
 namespace qorv::carrovan {
 
-// Runs one step of a command that may fail without ending the command: the step's error
-// is swallowed and the command goes on with its next step.
+// Runs one step of a command that may fail without ending the command: whatever the step
+// throws is swallowed, and the command goes on with its next step.
 template <typename Step>
-void SkipOnError(Step&& step) noexcept {
+void SkipOnError(Step&& step) {
   try {
-    std::forward<Step>(step)();
+    step();
   } catch (const std::exception&) {
   }
 }

@@ -50,8 +50,8 @@ std::string KindName(ArchiveKind kind) { return kind == ArchiveKind::kBz2 ? "bz2
 
 ProjectArchive::ProjectArchive(fs::path work_folder)
     : work_(std::move(work_folder)), tree_(work_ / "tree") {
-  for (std::string_view name : layout::kTopLevelNames) {
-    if (name != layout::kSettingsIni) fs::create_directories(tree_ / name);
+  for (std::string_view name : layout::kMembers) {
+    if (name != layout::kSettingsFile) fs::create_directories(tree_ / name);
   }
 }
 
@@ -67,7 +67,7 @@ void ProjectArchive::AddLink(const std::string& member, const fs::path& target) 
 
 void ProjectArchive::WriteSettings(const std::string& project_name,
                                    const std::string& stage_image_name) const {
-  Add(std::string(layout::kSettingsIni),
+  Add(std::string(layout::kSettingsFile),
       platform::codepage::Utf8ToAnsi("[General]\r\nstgimgname=" + stage_image_name +
                                      "\r\nprojectname=" + project_name + "\r\n"));
 }
@@ -76,7 +76,7 @@ fs::path ProjectArchive::Pack(ArchiveKind kind, const std::string& base_name,
                               const std::vector<std::string>& extra) const {
   const fs::path archive = work_ / (base_name + (kind == ArchiveKind::kBz2 ? ".tar.bz2" : ".zip"));
   std::vector<std::string> command = PackCommand(kind, archive, extra);
-  for (std::string_view name : layout::kTopLevelNames) {
+  for (std::string_view name : layout::kMembers) {
     if (fs::exists(fs::symlink_status(tree_ / name))) command.emplace_back(name);
   }
   command.insert(command.end(), extra.begin(), extra.end());
