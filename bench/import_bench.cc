@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -26,6 +28,7 @@ constexpr int kMusicFiles = 40;
 constexpr std::size_t kMusicFileBytes = 5 << 20;  // 200 MB of music in all
 constexpr const char* kPluginFolder = R"(C:\Program Files\Quorvane\Plugins)";
 constexpr const char* kStagingFolder = R"(C:\windows\temp\qorv_carrovan)";
+constexpr const char* kDocumentsFolder = R"(C:\Documents)";
 
 // Sound-like bytes: a small alphabet, so that the packers have work to do both ways.
 std::string MusicBytes(std::mt19937& random) {
@@ -51,9 +54,14 @@ class ImportBench {
 
   qorv::platform::ui::ScriptedUi& ui() { return ui_; }
 
-  void RemoveStagingFolder() const {
+  // Back to the state before an import: no staging folder, no music placed, and every
+  // write of the last run on disk, so that the next run does not pay for it.
+  void Reset() const {
     std::error_code ignored;
     fs::remove_all(qorv::platform::winpath::ToHost(kStagingFolder), ignored);
+    fs::remove_all(qorv::platform::winpath::ToHost(kDocumentsFolder), ignored);
+    fs::create_directories(qorv::platform::winpath::ToHost(kDocumentsFolder));
+    sync();
   }
 
   ~ImportBench() {
@@ -79,6 +87,7 @@ class ImportBench {
     profile::WriteString("Paths", "bsdtar", R"(Z:\usr\bin\bsdtar)", settings);
     profile::WriteString("Paths", "unzip", R"(Z:\usr\bin\unzip)", settings);
     profile::WriteString("Settings", "ask_where_save_music", "0", settings);
+    setenv("QORV_CSIDL_5", kDocumentsFolder, 1);
     fs::create_directories(prefix / "drive_c/ProgramData/Fennoria/Quorvane");
     profile::WriteString("General", "InstallPath", R"(C:\Program Files\Quorvane)",
                          R"(C:\ProgramData\Fennoria\Quorvane\Qorv_Machine_Settings.ini)");
@@ -109,50 +118,61 @@ class ImportBench {
   fs::path zip_;
 };
 
-// The unpacker alone, with the command line the import runs, into an empty staging folder.
-void BM_UnpackerAlone(benchmark::State& state, ArchiveKind kind) {
-  ImportBench& bench = ImportBench::Get();
-  const std::string archive = qorv::platform::winpath::ToWindows(bench.Archive(kind));
-  const std::string command_line = kind == ArchiveKind::kBz2
-                                       ? qorv::carrovan::import_command_lines::UnpackBz2(
-                                             R"(Z:\usr\bin\bsdtar)", archive, kStagingFolder)
-                                       : qorv::carrovan::import_command_lines::UnpackZip(
-                                             R"(Z:\usr\bin\unzip)", archive, kStagingFolder);
-  for (auto _ : state) {
-    state.PauseTiming();
-    bench.RemoveStagingFolder();
-    fs::create_directories(qorv::platform::winpath::ToHost(kStagingFolder));
-    state.ResumeTiming();
-    int status = qorv::carrovan::kNotStarted;
-    qorv::carrovan::RunAndCapture(command_line, true, false, true, &status);
-    if (status != 0) state.SkipWithError("the unpacker failed");
-  }
-  bench.RemoveStagingFolder();
+std::string UnpackCommandLine(ArchiveKind kind, const std::string& archive) {
+  namespace command_lines = qorv::carrovan::import_command_lines;
+  return kind == ArchiveKind::kBz2
+             ? command_lines::UnpackBz2(R"(Z:\usr\bin\bsdtar)", archive, kStagingFolder)
+             : command_lines::UnpackZip(R"(Z:\usr\bin\unzip)", archive, kStagingFolder);
 }
 
-// "Importieren" from the click to the message: emptying the staging folder, unpacking,
-// the fifteen moves and the removal.
-void BM_WholeImport(benchmark::State& state, ArchiveKind kind) {
+template <typename Action>
+double SecondsOf(Action&& action) {
+  const auto start = std::chrono::steady_clock::now();
+  action();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration runs a whole "Importieren" from the click to the message (emptying the
+// staging folder, unpacking, the fifteen moves and the removal), and then the unpacker
+// alone, with the command line the import runs, into an empty staging folder. Taking them
+// in turns lets both meet the same load on a shared machine. The iteration's time is the
+// import's; overhead_pct compares the sums of both.
+void BM_ImportAgainstUnpacker(benchmark::State& state, ArchiveKind kind) {
   ImportBench& bench = ImportBench::Get();
   qorv::com::ComPtr<qorv::carrovan::frmMain> window = qorv::carrovan::frmMain::Instance();
   window->Load();
   const std::string archive = qorv::platform::winpath::ToWindows(bench.Archive(kind));
+  const std::string command_line = UnpackCommandLine(kind, archive);
+  double unpacker_seconds = 0;
+  double import_seconds = 0;
   for (auto _ : state) {
+    bench.Reset();
     bench.ui().QueueFileAnswer(archive);
-    window->cmdImport.UserClick();
+    const double seconds = SecondsOf([&] { window->cmdImport.UserClick(); });
+    import_seconds += seconds;
+    state.SetIterationTime(seconds);
     const auto& message = bench.ui().records().back();
     if (message.title != "Fertig") state.SkipWithError(("import: " + message.text).c_str());
+
+    bench.Reset();
+    fs::create_directories(qorv::platform::winpath::ToHost(kStagingFolder));
+    int status = qorv::carrovan::kNotStarted;
+    unpacker_seconds +=
+        SecondsOf([&] { qorv::carrovan::RunAndCapture(command_line, true, false, true, &status); });
+    if (status != 0) state.SkipWithError("the unpacker failed");
   }
+  bench.Reset();
+  state.counters["unpacker_s"] = unpacker_seconds / static_cast<double>(state.iterations());
+  state.counters["import_s"] = import_seconds / static_cast<double>(state.iterations());
+  state.counters["overhead_pct"] = (import_seconds / unpacker_seconds - 1) * 100;
   window->Unload();
 }
 
 void Settings(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
-BENCHMARK_CAPTURE(BM_UnpackerAlone, bz2, ArchiveKind::kBz2)->Apply(Settings);
-BENCHMARK_CAPTURE(BM_WholeImport, bz2, ArchiveKind::kBz2)->Apply(Settings);
-BENCHMARK_CAPTURE(BM_UnpackerAlone, zip, ArchiveKind::kZip)->Apply(Settings);
-BENCHMARK_CAPTURE(BM_WholeImport, zip, ArchiveKind::kZip)->Apply(Settings);
+BENCHMARK_CAPTURE(BM_ImportAgainstUnpacker, bz2, ArchiveKind::kBz2)->Apply(Settings);
+BENCHMARK_CAPTURE(BM_ImportAgainstUnpacker, zip, ArchiveKind::kZip)->Apply(Settings);
 
 }  // namespace
