@@ -16,7 +16,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/scripted_ui.h"
 #include "platform/winpath.h"
-#include "tests/archiver/import/open_project.h"
+#include "tests/archiver/import/host_project.h"
 #include "tests/archiver/import/project_archive.h"
 
 namespace {
@@ -92,7 +92,7 @@ class ImportBench {
     profile::WriteString("General", "InstallPath", R"(C:\Program Files\Quorvane)",
                          R"(C:\ProgramData\Fennoria\Quorvane\Qorv_Machine_Settings.ini)");
     qorv::carrovan::KeepQorvHelper(qorv::com::ComPtr<qorv::com::IQorvPluginHelper>(
-        new qorv::carrovan::OpenProject(R"(C:\Shows\Gala\Gala)")));
+        new qorv::carrovan::HostProject(R"(C:\Shows\Gala\Gala)")));
     qorv::platform::ui::SetBackend(&ui_);
     PackArchives();
   }

@@ -1,5 +1,6 @@
 #include "archiver/import/project_import.h"
 
+#include "archiver/export/open_project.h"
 #include "archiver/import/import_command_lines.h"
 #include "archiver/import/member_moves.h"
 #include "archiver/import/staged_entries.h"
@@ -64,19 +65,6 @@ bool IsPlainFileName(std::string_view name) {
 
 int RunHiddenAndWait(const std::string& command_line) {
   return platform::process::Process::Start(command_line, {}).Wait();
-}
-
-// The open project's folder, ending in "\"; "" when no project is open.
-std::string OpenProjectFolder() {
-  com::ComPtr<com::IQorvPluginHelper> helper = QorvHelper();
-  com::ComPtr<com::IQorvProject> project;
-  std::string base_filename;
-  if (!helper || com::Failed(helper->get_project(project.ReleaseAndGetAddressOf())) || !project ||
-      com::Failed(project->get_BaseFilename(&base_filename))) {
-    return "";
-  }
-  std::size_t last = base_filename.rfind('\\');
-  return last == base_filename.npos ? "" : base_filename.substr(0, last + 1);
 }
 
 std::string Join(const std::vector<std::string>& names, std::string_view separator) {
@@ -211,7 +199,7 @@ std::vector<std::string> ProjectImport::PlaceMembers(const std::string& machine_
                                                      const std::string& music_folder) const {
   const PlacementTargets targets{
       .plugin_folder = AppPath(),
-      .project_folder = OpenProjectFolder(),
+      .project_folder = ReadOpenProject(QorvHelper().Get()).folder,
       .music_folder = music_folder,
       .user_settings_folder = modCarrovan::SpecialFolderPath(platform::environ::kCsidlAppData) +
                               std::string(kHostSettingsFolder),

@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "archiver/export/export_command.h"
 #include "archiver/import/project_import.h"
+#include "archiver/plugin/qorv_helper.h"
 #include "archiver/plugin/settings_file.h"
 #include "archiver/support/mod_carrovan.h"
 #include "contract/guarded_call.h"
@@ -66,7 +68,20 @@ frmMain::frmMain()
       dlgSave(SaveDialogDesign()),
       dlgOpen(OpenDialogDesign()) {
   set_min_max_buttons(false);
-  cmdImport.on_click = [this] { ProjectImport(*this).Run(); };
+  cmdExport.on_click = [this] {
+    RunCommand([this] { ExportProject(IniFile, dlgSave, QorvHelper().Get()); });
+  };
+  cmdImport.on_click = [this] { RunCommand([this] { ProjectImport(*this).Run(); }); };
+}
+
+void frmMain::RunCommand(const std::function<void()>& command) {
+  if (command_running_) return;
+  command_running_ = true;
+  struct Unblock {
+    bool& running;
+    ~Unblock() { running = false; }
+  } unblock{command_running_};
+  command();
 }
 
 void frmMain::OnLoad() {

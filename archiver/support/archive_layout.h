@@ -25,9 +25,9 @@ inline constexpr std::string_view kSettingsFile = "settings.ini";
 
 // The eleven top-level members in the order the packer is given them.
 inline constexpr std::array<std::string_view, 11> kMembers = {
-    kEtcFolder,          kCustomFolder, kDefinitionFolder, kIconFolder,
-    kImageFolder,        kMusicFolder,  kOutputPluginFolder, kPluginFolder,
-    kProjectFolder,      kStageImageFolder, kSettingsFile};
+    kEtcFolder,     kCustomFolder,     kDefinitionFolder,   kIconFolder,
+    kImageFolder,   kMusicFolder,      kOutputPluginFolder, kPluginFolder,
+    kProjectFolder, kStageImageFolder, kSettingsFile};
 
 // etc\tracks.conf: the music references, one a line, ANSI code page, CR LF.
 inline constexpr std::string_view kTracksFile = "etc\\tracks.conf";

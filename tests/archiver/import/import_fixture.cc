@@ -18,7 +18,7 @@ ImportTest::ImportTest() {
   Store("Paths", "bsdtar", R"(Z:\usr\bin\bsdtar)");
   Store("Paths", "unzip", R"(Z:\usr\bin\unzip)");
   Store("Settings", "ask_where_save_music", "0");
-  KeepQorvHelper(com::ComPtr<com::IQorvPluginHelper>(new OpenProject(kProjectBase)));
+  KeepQorvHelper(com::ComPtr<com::IQorvPluginHelper>(new HostProject(kProjectBase)));
   window->Load();
 }
 

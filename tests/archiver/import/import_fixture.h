@@ -6,7 +6,7 @@
 
 #include "archiver/plugin/frm_main.h"
 #include "tests/archiver/carrovan_fixture.h"
-#include "tests/archiver/import/open_project.h"
+#include "tests/archiver/import/host_project.h"
 #include "tests/archiver/import/project_archive.h"
 
 namespace qorv::carrovan {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "archiver/support/archive_layout.h"
+#include "platform/child_locale.h"
 #include "platform/codepage.h"
 
 namespace qorv::carrovan {
@@ -16,13 +17,17 @@ namespace {
 namespace fs = std::filesystem;
 namespace layout = archive_layout;
 
-// Runs the program with its arguments in `folder`, without a shell; its exit status.
+// Runs the program with its arguments in `folder`, without a shell, in the locale the
+// prefix's console tools run in, so that the unpacker reads names as the packer wrote
+// them; its exit status.
 int RunIn(const fs::path& folder, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> locale = platform::child_locale::ChildEnvironmentEntries();
   pid_t pid = fork();
   if (pid == 0) {
+    for (std::string& entry : locale) putenv(entry.data());
     if (chdir(folder.c_str()) == 0) execvp(argv[0], argv.data());
     _exit(127);
   }

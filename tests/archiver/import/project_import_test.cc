@@ -325,7 +325,7 @@ TEST_F(ImportTest, WhatCouldNotBePlacedIsNamedInPlaceOfTheCompletion) {
   archive.Add("ddfs/Spot.xml", "one");
   archive.Add("ddfs/SPOT.xml", "two");
   archive.Add("project/Gala.stg", "project");
-  KeepQorvHelper(com::ComPtr<com::IQorvPluginHelper>(new OpenProject("")));
+  KeepQorvHelper(com::ComPtr<com::IQorvPluginHelper>(new HostProject("")));
 
   Import(archive.Pack(ArchiveKind::kBz2, "partly"));
 

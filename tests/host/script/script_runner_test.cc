@@ -128,6 +128,31 @@ TEST_F(ScriptRunnerTest, AStatementThatCannotRunIsReportedAndTheScriptGoesOn) {
   }
 }
 
+// The media remote's window has no IExternalWindow: the host shows and hides the form
+// itself, loading it on first show.
+class ToolWindowScriptTest : public ScriptRunnerTest {
+ protected:
+  void SetUp() override { PrefixBuilder({{QORV_VIDMOOR_PLUGIN}, {}}).Build(); }
+};
+
+TEST_F(ToolWindowScriptTest, TheHostShowsAndHidesAFormWithoutExternalWindow) {
+  const ScriptResult shown =
+      Run("load VidmoorPlugin\nwindow VidmoorPlugin show\nclick VidmoorForm CommandDisconnect\n"
+          "show VidmoorForm LabelDebug\ndmx 1 60\nwindow VidmoorPlugin hide\n"
+          "window VidmoorPlugin isopen\nterm VidmoorPlugin");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, (std::vector<std::string>{
+                           "VidmoorForm.LabelDebug text=\"Disconnected\" value=0 enabled=True "
+                           "color=0",
+                           "error window.isopen 0x80004002", "False"}));
+
+  const ScriptResult hidden =
+      Run("load VidmoorPlugin\nwindow VidmoorPlugin hide\n"
+          "click VidmoorForm CommandConnect\necho after");
+  EXPECT_EQ(hidden.status, 1);
+  EXPECT_THAT(hidden.err, ::testing::StartsWith("line 3: VidmoorForm is loaded but not shown"));
+}
+
 TEST(StatementTest, RestKeepsTheTextAfterOneBlankAsWritten) {
   const Statement statement("type frmPath txtPathzip  C:\\Program Files\\zip.exe ");
   EXPECT_EQ(statement.keyword(), "type");

@@ -9,9 +9,9 @@ namespace qorv::carrovan {
 
 // The host's helper with its open project: the project's BaseFilename is all the import
 // asks for.
-class OpenProject : public com::ComObject<com::IQorvProject, com::IQorvPluginHelper> {
+class HostProject : public com::ComObject<com::IQorvProject, com::IQorvPluginHelper> {
  public:
-  explicit OpenProject(std::string base_filename) : base_filename_(std::move(base_filename)) {}
+  explicit HostProject(std::string base_filename) : base_filename_(std::move(base_filename)) {}
 
   com::HRESULT get_name(std::string* name) override {
     *name = base_filename_.substr(base_filename_.rfind('\\') + 1);
