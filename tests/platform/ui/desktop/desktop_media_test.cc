@@ -12,6 +12,7 @@
 #include "platform/winpath.h"
 #include "tests/mediaremote/vidmoor_fixture.h"
 #include "tests/platform/loopback_server.h"
+#include "tests/platform/port_lock.h"
 #include "tests/platform/scratch_prefix.h"
 #include "tests/platform/ui/desktop/desktop_fixture.h"
 
@@ -25,6 +26,7 @@ constexpr int32_t kStart = 101;
 TEST_F(DesktopMediaTest, TheMediaWindowIsDrawnAtItsLayoutAndPlayedWithTheMouse) {
   OpenProject({{"Media", "VidmoorPlugin", kStart, ""}});
   ASSERT_EQ(Init(), com::S_OK);
+  qorv::testing::PortLock port_lock(vidmoor::ServerPort);
   qorv::testing::LoopbackServer server(vidmoor::ServerPort);
   ASSERT_TRUE(server.listening());
 
