@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/host_session.h"
+#include "host/interrupt_cleanup.h"
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
 #include "host/prefix/host_layout.h"
@@ -18,6 +19,18 @@ namespace {
 std::string ToolPath(std::string_view exe_name) { return Join(kToolFolder, exe_name); }
 
 std::string SettingsFile() { return Join(kPluginFolder, "Carrovan.ini"); }
+
+int RunDemoIn(const std::filesystem::path& prefix, std::ostream& out, std::ostream& err) {
+  setenv("QORV_PREFIX", prefix.c_str(), 1);
+  out << "Example installation in " << prefix.string() << std::endl;
+  PrefixBuilder(BuiltPrograms()).Build();
+  BuildExample();
+  std::istringstream script(DemoScript(ExampleProjectBase()));
+  HostSession session([&out](const std::string& line) { out << line << '\n'; });
+  ScriptRunner runner(session, out, err);
+  runner.set_echo_statements(true);
+  return runner.Run(script);
+}
 
 }  // namespace
 
@@ -73,18 +86,24 @@ std::string DemoScript(const std::string& project_base) {
   return script.str();
 }
 
-int RunDemo(std::ostream& out, std::ostream& err) {
-  const TemporaryFolder folder("qorv-demo-");
-  const std::string prefix = (folder.path() / "prefix").string();
-  setenv("QORV_PREFIX", prefix.c_str(), 1);
-  out << "Example installation in " << prefix << '\n';
-  PrefixBuilder(BuiltPrograms()).Build();
-  BuildExample();
-  std::istringstream script(DemoScript(ExampleProjectBase()));
-  HostSession session([&out](const std::string& line) { out << line << '\n'; });
-  ScriptRunner runner(session, out, err);
-  runner.set_echo_statements(true);
-  return runner.Run(script);
+int RunDemo(std::ostream& out, std::ostream& err, KeepDemo keep) {
+  TemporaryFolder folder("qorv-demo-");
+  if (keep == KeepDemo::kYes) {
+    folder.Keep();
+    const int status = RunDemoIn(folder.path() / "prefix", out, err);
+    out << "The example installation stays in " << (folder.path() / "prefix").string()
+        << "; run scripts on it with: qorv-host --prefix " << (folder.path() / "prefix").string()
+        << " run SCRIPT" << std::endl;
+    return status;
+  }
+  const InterruptCleanup on_interrupt([&folder, &err] {
+    folder.Remove();
+    err << "qorv-host: interrupted; removed " << folder.path().string() << std::endl;
+  });
+  const int status = RunDemoIn(folder.path() / "prefix", out, err);
+  folder.Remove();
+  out << "Removed the example installation (demo --keep leaves it in place)" << std::endl;
+  return status;
 }
 
 }  // namespace qorv::host

@@ -9,6 +9,7 @@
 
 #include "host/prefix/host_files.h"
 #include "host/prefix/host_layout.h"
+#include "host/prefix/prefix_check.h"
 #include "platform/environ.h"
 #include "platform/profile.h"
 #include "platform/winpath.h"
@@ -67,6 +68,7 @@ std::vector<std::string> PrefixBuilder::Build() const {
   InstallCmd();
   LinkTools();
   WriteSettings(plugins);
+  RecordBuildKind();
   return plugins;
 }
 

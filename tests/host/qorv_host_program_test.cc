@@ -63,7 +63,7 @@ TEST_F(QorvHostProgramTest, ScriptsDriveTheArchiversWindowsAndDialogs) {
        "click frmConfig cmdClose\nshow frmConfig optZip",
        {"True",
         "msgbox \"Änderungen speichern?\" \"Änderungen sind nicht gespeichert, soll gespeichert "
-        "werden\"",
+        "werden\" -> cancel",
         "frmConfig.optZip text=\"Zip\" value=1 enabled=True color=0"}},
       {"configure Carrovan\nclick frmConfig mnuPath\nshow frmPath lblZip\n"
        "type frmPath txtPathzip " +

@@ -66,8 +66,8 @@ TEST_F(ScriptRunnerTest, StatementsPrintWhatTheyDo) {
         "error window.state 0x80004002"}},
       {"dmx 1 255", {}},
       {"load FakeLight\ndmx 7 200\ndmx 512 0",
-       {"msgbox \"FakeLight\" \"15 7 200 reads 200\"",
-        "msgbox \"FakeLight\" \"15 512 0 reads 0\""}},
+       {"msgbox \"FakeLight\" \"15 7 200 reads 200\" -> ok",
+        "msgbox \"FakeLight\" \"15 512 0 reads 0\" -> ok"}},
   };
   for (const OutputCase& c : cases) {
     const ScriptResult result = Run(c.script);
