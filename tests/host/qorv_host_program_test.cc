@@ -1,5 +1,10 @@
 // The qorv-host program as users run it, with the archiver plug-in of this build.
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
@@ -7,6 +12,7 @@
 #include "host/prefix/prefix_builder.h"
 #include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
+#include "tests/platform/scoped_environment.h"
 
 namespace qorv::host::testing {
 namespace {
@@ -154,23 +160,137 @@ TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
   EXPECT_THAT(lines, ::testing::Contains("sed=" + kTools + "sed.exe"));
   EXPECT_THAT(lines, ::testing::Contains("error window.state 0x800A0006"));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("msgbox \"Änderungen speichern?\"")));
+  EXPECT_THAT(lines.back(), ::testing::StartsWith("Removed the example installation"));
 }
 
-TEST_F(QorvHostProgramTest, CommandLineMistakesAreUsageErrors) {
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
-                                                    {"run"},
-                                                    {"init-prefix"},
-                                                    {"init-prefix", "x", "--demo"},
-                                                    {"launch"},
-                                                    {"--prefix"}}) {
-    const ProgramRun run = RunQorvHost(arguments, "", work());
-    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
-    EXPECT_THAT(run.err, HasSubstr("usage: qorv-host"));
+struct CommandCase {
+  std::vector<std::string> arguments;
+  std::string input;  // standard input: the script of "run -"
+  int status;
+  std::string out;  // a part of standard output
+  std::string err;  // a part of standard error
+};
+
+TEST_F(QorvHostProgramTest, ErrorsSayWhatFailedAndSetTheExitStatus) {
+  PrefixBuilder(BuiltPrograms()).Build();
+  const std::string made = prefix().string();
+  const std::string none = (work() / "none").string();
+  const std::string file = (work() / "stdout.txt").string();
+  const std::string usage = "usage: qorv-host";
+  const std::string empty = "the prefix folder name is empty";
+  const std::string init = "; to make one, run: qorv-host init-prefix \"" + none + "\"";
+  const std::string missing_plugin =
+      "line 1: load Missing: the prefix has no C:\\Program Files\\Quorvane\\Plugins\\Missing.dll;"
+      " to install the plug-ins, run: qorv-host init-prefix \"" +
+      made + "\"";
+  const CommandCase cases[] = {
+      {{}, "", 2, "", usage},
+      {{"run"}, "", 2, "", usage},
+      {{"init-prefix"}, "", 2, "", usage},
+      {{"init-prefix", "x", "--demo"}, "", 2, "", usage},
+      {{"demo", "--kept"}, "", 2, "", usage},
+      {{"launch"}, "", 2, "", usage},
+      {{"--prefix"}, "", 2, "", usage},
+      {{"--prefix", "", "run", "-"}, "", 2, "", empty},
+      {{"init-prefix", ""}, "", 2, "", empty},
+      {{"--help"}, "", 0, "demo [--keep]", ""},
+      {{"-h"}, "", 0, usage, ""},
+      {{"--version"}, "", 0, "qorv-host ", ""},
+      {{"--prefix", made, "run", none}, "", 3, "", "qorv-host: run: no script " + none},
+      {{"--prefix", made, "run", work().string()}, "", 3, "", " is a folder, not a script"},
+      {{"--prefix", none, "run", "-"}, "echo x", 3, "", "run: no prefix in " + none + init},
+      {{"init-prefix", file}, "", 3, "", "init-prefix: " + file + " is a file, not a folder"},
+      {{"--prefix", made, "run", "-"}, "load Missing", 1, "", missing_plugin},
+      {{"--prefix", made, "run", "-"},
+       "echo a\ncat C:\\windows",
+       1,
+       "a\n",
+       "line 2: cat: C:\\windows is a folder, not a file"},
+      {{"--prefix", made, "run", "-"},
+       "cat C:\\none.txt",
+       1,
+       "",
+       "line 1: cat: no file C:\\none.txt"},
+      {{"--prefix", made, "run", "-"},
+       "\xEF\xBB\xBF"
+       "echo after the mark",
+       0,
+       "after the mark",
+       ""},
+  };
+  for (const CommandCase& c : cases) {
+    const ProgramRun run = RunQorvHost(c.arguments, c.input, work());
+    const std::string shown = ::testing::PrintToString(c.arguments) + " " + c.input;
+    EXPECT_EQ(run.status, c.status) << shown << "\n" << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.out)) << shown;
+    EXPECT_THAT(run.err, HasSubstr(c.err)) << shown;
+    if (c.status == 0) EXPECT_EQ(run.err, "") << shown;
   }
-  const ProgramRun missing = RunQorvHost(
-      {"--prefix", prefix().string(), "run", (work() / "none.txt").string()}, "", work());
-  EXPECT_EQ(missing.status, 3);
-  EXPECT_THAT(missing.err, HasSubstr("none.txt"));
+}
+
+TEST_F(QorvHostProgramTest, PlugInsOfTheOtherKindOfBuildAskForInitPrefix) {
+  PrefixBuilder(BuiltPrograms()).Build();
+  const fs::path kind_file = prefix() / "build-kind";
+  const bool plain = ReadHostFile(kind_file) == "plain\n";
+  std::ofstream(kind_file) << (plain ? "sanitizers" : "plain") << '\n';
+  const ProgramRun refused = Script("load Carrovan");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, HasSubstr(std::string("Carrovan.dll comes from a build ") +
+                                     (plain ? "with" : "without") + " the sanitizers"));
+  EXPECT_THAT(refused.err, HasSubstr("run: qorv-host init-prefix"));
+  ASSERT_EQ(RunQorvHost({"init-prefix", prefix().string()}, "", work()).status, 0);
+  EXPECT_EQ(Script("load Carrovan").status, 0);
+}
+
+TEST_F(QorvHostProgramTest, APipedRunShowsEachStatementsOutputAtOnceAndKeepsItWhenStopped) {
+  PrefixBuilder(BuiltPrograms()).Build();
+  RunningQorvHost host({"--prefix", prefix().string(), "run", "-"},
+                       "echo first\nload Carrovan\nenable Carrovan\nwait 600000\necho never\n",
+                       work());
+  EXPECT_EQ(host.ReadLine(), "first");
+  EXPECT_EQ(host.ReadLine(), "True");
+  EXPECT_TRUE(host.Running());
+  host.Signal(SIGINT);
+  EXPECT_EQ(host.Wait(), 128 + SIGINT);
+}
+
+TEST_F(QorvHostProgramTest, AnInterruptedDemoRemovesItsInstallation) {
+  qorv::testing::ScopedEnvironment environment;
+  const fs::path temp = work() / "tmp";
+  fs::create_directories(temp);
+  environment.Set("TMPDIR", temp.string());
+  // Its output blocked, the demo stops at its first line, its folder made.
+  RunningQorvHost demo({"demo"}, "", work(), /*output_blocked=*/true);
+  // The demo watches for interrupts on a thread of its own, started after the folder.
+  const fs::path threads = "/proc/" + std::to_string(demo.pid()) + "/task";
+  for (int tries = 0;
+       tries < 2000 && std::distance(fs::directory_iterator(threads), fs::directory_iterator()) < 2;
+       ++tries) {
+    usleep(10'000);
+  }
+  ASSERT_FALSE(fs::is_empty(temp));
+  ASSERT_TRUE(demo.Running());
+  demo.Signal(SIGINT);
+  EXPECT_EQ(demo.Wait(), 128 + SIGINT);
+  EXPECT_TRUE(fs::is_empty(temp));
+  EXPECT_THAT(ReadHostFile(work() / "stderr.txt"), HasSubstr("interrupted; removed"));
+}
+
+TEST_F(QorvHostProgramTest, AKeptDemoLeavesItsInstallationAndSaysWhere) {
+  qorv::testing::ScopedEnvironment environment;
+  const fs::path temp = work() / "tmp";
+  fs::create_directories(temp);
+  environment.Set("TMPDIR", temp.string());
+  const ProgramRun run = RunQorvHost({"demo", "--keep"}, "", work());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string last = Lines(run.out).back();
+  const std::string stays = "The example installation stays in ";
+  ASSERT_THAT(last, ::testing::StartsWith(stays));
+  const fs::path kept = last.substr(stays.size(), last.find(';') - stays.size());
+  EXPECT_EQ(kept.parent_path().parent_path(), temp);
+  const ProgramRun cat =
+      RunQorvHost({"--prefix", kept.string(), "run", "-"}, "cat " + kSettingsFile, work());
+  EXPECT_THAT(Lines(cat.out), ::testing::Contains("zip=" + kTools + "zip.exe"));
 }
 
 }  // namespace
