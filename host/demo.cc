@@ -1,6 +1,7 @@
 #include "host/demo.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -96,9 +97,12 @@ int RunDemo(std::ostream& out, std::ostream& err, KeepDemo keep) {
         << " run SCRIPT" << std::endl;
     return status;
   }
-  const InterruptCleanup on_interrupt([&folder, &err] {
+  // Written straight to the descriptor: the standard streams may be held by the interrupted
+  // main thread.
+  const std::string removed = "qorv-host: interrupted; removed " + folder.path().string() + "\n";
+  const InterruptCleanup on_interrupt([&folder, &removed] {
     folder.Remove();
-    err << "qorv-host: interrupted; removed " << folder.path().string() << std::endl;
+    (void)!write(STDERR_FILENO, removed.data(), removed.size());
   });
   const int status = RunDemoIn(folder.path() / "prefix", out, err);
   folder.Remove();

@@ -105,10 +105,8 @@ RunningQorvHost::RunningQorvHost(const std::vector<std::string>& arguments, std:
 }
 
 RunningQorvHost::~RunningQorvHost() {
-  if (Running()) {
-    Signal(SIGKILL);
-    Wait();
-  }
+  if (Running()) Signal(SIGKILL);
+  if (pid_ > 0) waitpid(pid_, nullptr, 0);
   if (output_ >= 0) close(output_);
 }
 
@@ -135,10 +133,14 @@ bool RunningQorvHost::Running() const {
 void RunningQorvHost::Signal(int signal_number) const { kill(pid_, signal_number); }
 
 int RunningQorvHost::Wait() {
+  // A program that has not ended after a minute hangs: it is killed and fails the test.
+  for (int tries = 0; tries < 6000 && Running(); ++tries) usleep(10'000);
+  const bool hangs = Running();
+  if (hangs) Signal(SIGKILL);
   int status = 0;
   if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
   pid_ = -1;
-  return ExitStatus(status);
+  return hangs ? -1 : ExitStatus(status);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

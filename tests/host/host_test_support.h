@@ -60,7 +60,8 @@ class RunningQorvHost {
   bool Running() const;
   pid_t pid() const { return pid_; }
   void Signal(int signal_number) const;
-  // Waits for the end: the exit status, or 128 + the signal that ended the program.
+  // Waits for the end: the exit status, or 128 + the signal that ended the program; -1 for a
+  // program that has not ended after a minute, which is then killed.
   int Wait();
 
  private:
