@@ -3,13 +3,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
+#include "host/prefix/example_show.h"
+#include "host/prefix/host_files.h"
 #include "host/prefix/host_layout.h"
 #include "host/prefix/prefix_builder.h"
+#include "platform/profile.h"
 #include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
 #include "tests/platform/scoped_environment.h"
@@ -39,6 +43,41 @@ TEST_F(QorvHostProgramTest, InitPrefixInstallsTheArchiverAndTheExample) {
   EXPECT_TRUE(fs::is_regular_file(platform::winpath::ToHost("C:\\windows\\system32\\cmd.exe")));
   EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Carrovan.dll", "Active"), "1");
   EXPECT_TRUE(fs::is_regular_file(platform::winpath::ToHost(ExampleProjectBase() + ".stg")));
+}
+
+TEST_F(QorvHostProgramTest, InitPrefixAgainAddsWhatIsMissingAndKeepsWhatTheUserChanged) {
+  const std::vector<std::string> init{"init-prefix", prefix().string(), "--example"};
+  ASSERT_EQ(RunQorvHost(init, "", work()).status, 0);
+  const std::string base = ExampleProjectBase();
+  const std::string project_folder = base.substr(0, base.rfind('\\'));
+  const std::string changed[] = {
+      base + ".stg", base + ".TrackList", project_folder + "\\Musik\\Einlass.wav",
+      Join(kDeviceFolder, "Icons\\" + std::string(ExampleIcons().front().file_name)),
+      Join(kToolFolder, "zip.exe")};
+  for (const std::string& file : changed) {
+    fs::remove(platform::winpath::ToHost(file));
+    WriteBytes(file, "changed by the user");
+  }
+  const std::string removed = base + ".cues";
+  fs::remove(platform::winpath::ToHost(removed));
+  WriteBytes(PluginFile("Carrovan"), "an older build");
+  ASSERT_TRUE(platform::profile::WriteString("Quorvane", "Language", "English",
+                                             Join(kHostFolder, "Quorvane.cfg")));
+  ASSERT_TRUE(
+      platform::profile::WriteString("Plugins\\Carrovan.dll", "Active", "0", UserSettingsFile()));
+
+  const ProgramRun again = RunQorvHost(init, "", work());
+  ASSERT_EQ(again.status, 0) << again.err;
+  for (const std::string& file : changed) {
+    EXPECT_EQ(ReadWindowsFile(file), "changed by the user") << file;
+  }
+  EXPECT_TRUE(fs::is_regular_file(platform::winpath::ToHost(removed)));
+  const std::vector<fs::path> plugins = BuiltPrograms().plugins;
+  const fs::path built = *std::ranges::find(plugins, "Carrovan.dll", &fs::path::filename);
+  EXPECT_EQ(ReadWindowsFile(PluginFile("Carrovan")), ReadHostFile(built));
+  EXPECT_EQ(IniValue(Join(kHostFolder, "Quorvane.cfg"), "Quorvane", "Language"), "English");
+  EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Carrovan.dll", "Active"), "0");
+  EXPECT_EQ(IniValue(Join(kHostFolder, "Quorvane.cfg"), "Quorvane", "Universes"), "1");
 }
 
 struct OutputCase {
