@@ -3,14 +3,45 @@
 #include "host/prefix/built_program_paths.h"
 
 namespace qorv::host {
+namespace {
 
-InstallablePrograms BuiltPrograms() {
+namespace fs = std::filesystem;
+
+InstallablePrograms ProgramsOfTheBuildTree() {
   InstallablePrograms programs;
   for (const char* plugin : kBuiltPlugins) {
     if (*plugin) programs.plugins.emplace_back(plugin);
   }
   programs.cmd = kBuiltCmd;
+  for (const char* library : kBuiltLibraries) {
+    if (*library) programs.libraries.emplace_back(library);
+  }
   return programs;
+}
+
+// The same files, by name, in one folder.
+InstallablePrograms ProgramsIn(const fs::path& folder, const InstallablePrograms& built) {
+  InstallablePrograms programs;
+  for (const fs::path& plugin : built.plugins)
+    programs.plugins.push_back(folder / plugin.filename());
+  programs.cmd = folder / built.cmd.filename();
+  for (const fs::path& library : built.libraries) {
+    programs.libraries.push_back(folder / library.filename());
+  }
+  return programs;
+}
+
+}  // namespace
+
+InstallablePrograms BuiltPrograms() {
+  const InstallablePrograms built = ProgramsOfTheBuildTree();
+  std::error_code no_program;
+  const fs::path program = fs::read_symlink("/proc/self/exe", no_program);
+  const fs::path installed = program.parent_path() / kInstalledProgramFolder;
+  if (!no_program && fs::is_regular_file(installed / built.cmd.filename())) {
+    return ProgramsIn(installed, built);
+  }
+  return built;
 }
 
 }  // namespace qorv::host

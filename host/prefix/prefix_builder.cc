@@ -69,6 +69,7 @@ std::vector<std::string> PrefixBuilder::Build() const {
   MakeFolders();
   const std::vector<std::string> plugins = InstallPlugins();
   InstallCmd();
+  InstallLibraries();
   LinkTools();
   WriteSettings(plugins);
   RecordBuildKind();
@@ -113,6 +114,15 @@ std::vector<std::string> PrefixBuilder::InstallPlugins() const {
 void PrefixBuilder::InstallCmd() const {
   if (fs::is_regular_file(programs_.cmd)) {
     CopyProgram(programs_.cmd, platform::winpath::ToHost(Join(kSystemFolder, "cmd.exe")));
+  }
+}
+
+void PrefixBuilder::InstallLibraries() const {
+  for (const fs::path& library : programs_.libraries) {
+    if (!fs::is_regular_file(library)) continue;
+    for (std::string_view folder : {kPluginFolder, kSystemFolder}) {
+      CopyProgram(library, platform::winpath::ToHost(folder) / library.filename());
+    }
   }
 }
 

@@ -10,6 +10,8 @@ namespace qorv::host {
 struct InstallablePrograms {
   std::vector<std::filesystem::path> plugins;  // <Name>.dll, installed as Plugins\<Name>.dll
   std::filesystem::path cmd;                   // the stand-in cmd.exe
+  // The shared libraries the plug-ins and cmd.exe use, installed beside each of them.
+  std::vector<std::filesystem::path> libraries;
 };
 
 // Lays out the prefix that QORV_PREFIX names: drive C: with the host installation, the
@@ -29,6 +31,7 @@ class PrefixBuilder {
   void MakeFolders() const;
   std::vector<std::string> InstallPlugins() const;
   void InstallCmd() const;
+  void InstallLibraries() const;
   void LinkTools() const;
   void WriteSettings(const std::vector<std::string>& plugins) const;
 
