@@ -7,12 +7,14 @@
 
 #include "host/host_session.h"
 #include "host/interrupt_cleanup.h"
+#include "host/media_server_child.h"
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
 #include "host/prefix/host_layout.h"
 #include "host/prefix/prefix_builder.h"
 #include "host/script/script_runner.h"
 #include "host/temporary_folder.h"
+#include "platform/environ.h"
 
 namespace qorv::host {
 namespace {
@@ -21,16 +23,26 @@ std::string ToolPath(std::string_view exe_name) { return Join(kToolFolder, exe_n
 
 std::string SettingsFile() { return Join(kPluginFolder, "Carrovan.ini"); }
 
+// Where the demo saves the example project's archives: the user's documents folder.
+std::string ArchivePath(std::string_view extension) {
+  return Join(platform::environ::SpecialFolder(platform::environ::kCsidlPersonal),
+              "QorvProject_" + std::string(kExampleProjectName) + std::string(extension));
+}
+
 int RunDemoIn(const std::filesystem::path& prefix, std::ostream& out, std::ostream& err) {
   setenv("QORV_PREFIX", prefix.c_str(), 1);
   out << "Example installation in " << prefix.string() << std::endl;
   PrefixBuilder(BuiltPrograms()).Build();
   BuildExample();
+  MediaServerChild media_server;
   std::istringstream script(DemoScript(ExampleProjectBase()));
   HostSession session([&out](const std::string& line) { out << line << '\n'; });
   ScriptRunner runner(session, out, err);
   runner.set_echo_statements(true);
-  return runner.Run(script);
+  const int status = runner.Run(script);
+  out << "== What the stand-in media server received, one command a line\n"
+      << media_server.Received() << std::flush;
+  return status;
 }
 
 }  // namespace
@@ -83,7 +95,46 @@ std::string DemoScript(const std::string& project_base) {
          << "click frmConfig cmdClose\n"
          << "echo == The settings file the dialogs wrote\n"
          << "cat " << SettingsFile() << "\n"
-         << "term Carrovan\n";
+         << "echo == Export the example project, once as .tar.bz2 and once as .zip\n"
+         << "window Carrovan load\n"
+         << "window Carrovan show\n"
+         << "answer file " << ArchivePath(".tar.bz2") << "\n"
+         << "click frmMain cmdExport\n"
+         << "answer file " << ArchivePath(".zip") << "\n"
+         << "click frmMain cmdExport\n"
+         << "echo == What each archive holds\n"
+         << "members " << ArchivePath(".tar.bz2") << "\n"
+         << "members " << ArchivePath(".zip") << "\n"
+         << "term Carrovan\n"
+         << "echo == The media remote: the host shows its window, which takes the start\n"
+         << "echo    address of the project's media server device\n"
+         << "load VidmoorPlugin\n"
+         << "info VidmoorPlugin\n"
+         << "window VidmoorPlugin show\n"
+         << "show VidmoorForm TextCommand\n"
+         << "echo == Connect to the stand-in media server and switch command output on\n"
+         << "type VidmoorForm TextServer 127.0.0.1\n"
+         << "click VidmoorForm CommandConnect\n"
+         << "show VidmoorForm LabelDebug\n"
+         << "click VidmoorForm CheckActiv\n"
+         << "echo == A short cue list on channels 101 (command), 102 (parameter), 103 and 104\n"
+         << "echo    (seek position): load clip 3, play, seek to the middle, fade, stop\n"
+         << "dmx 102 3\n"
+         << "dmx 101 40\n"
+         << "show VidmoorForm LabelDebug\n"
+         << "dmx 101 60\n"
+         << "dmx 103 128\n"
+         << "dmx 104 0\n"
+         << "dmx 101 128\n"
+         << "show VidmoorForm LabelDebug\n"
+         << "dmx 102 1\n"
+         << "dmx 101 160\n"
+         << "dmx 101 75\n"
+         << "show VidmoorForm LabelDebug\n"
+         << "click VidmoorForm CommandDisconnect\n"
+         << "show VidmoorForm LabelDebug\n"
+         << "window VidmoorPlugin hide\n"
+         << "term VidmoorPlugin\n";
   return script.str();
 }
 

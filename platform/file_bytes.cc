@@ -52,7 +52,8 @@ bool WriteAndRename(int fd, const std::string& temporary, const fs::path& target
 }  // namespace
 
 std::optional<std::string> Read(const fs::path& file) {
-  UniqueFd in(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a named pipe in the file's place cannot stall the open.
+  UniqueFd in(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat info;
   if (!in.valid() || fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   // One byte to spare, so that the read seeing the end needs no growth.

@@ -43,7 +43,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 bool Copy(const std::filesystem::path& from, const std::filesystem::path& to, bool fail_if_exists) {
-  UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking opens, so that a named pipe on either side cannot stall the copy.
+  UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat source;
   if (!in.valid() || fstat(in.get(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
   struct stat target;
@@ -51,7 +52,7 @@ bool Copy(const std::filesystem::path& from, const std::filesystem::path& to, bo
   if (exists && (fail_if_exists || SameFile(source, target) || IsReadOnly(target.st_mode))) {
     return false;
   }
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (fail_if_exists ? O_EXCL : 0);
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | (fail_if_exists ? O_EXCL : 0);
   mode_t mode = source.st_mode & 07777;
   UniqueFd out(open(to.c_str(), flags, mode));
   if (!out.valid()) return false;

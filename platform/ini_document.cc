@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr int kUtf8 = 65001;
 
 std::string_view Trim(std::string_view text) {
   std::size_t first = text.find_first_not_of(kBlanks);
@@ -72,7 +74,28 @@ Parsed Parse(std::string_view text) {
   return equals == text.npos ? Parsed{} : ParseKey(text, equals);
 }
 
+// What ends the last line of `text` when a line is added after it; a lone CR at the end gets
+// its LF, so that line reads as before.
+std::string_view LineBreakToEnd(std::string_view text) {
+  if (text.empty() || text.ends_with('\n')) return {};
+  return text.ends_with('\r') ? "\n" : kLineEnd;
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of(kLineEnd) != text.npos; }
+
 }  // namespace
+
+IniDocument::IniDocument(std::string_view bytes, int code_page)
+    : mark_(bytes.starts_with(kUtf8Mark) ? kUtf8Mark : std::string_view()),
+      bytes_(bytes.substr(mark_.size())),
+      code_page_(mark_.empty() ? code_page : kUtf8) {}
+
+bool IniDocument::CanStore(std::string_view section, std::string_view key, std::string_view value) {
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+  if (section.find(']') != section.npos || key.find('=') != key.npos) return false;
+  std::size_t key_start = key.find_first_not_of(kBlanks);
+  return key_start != key.npos && key[key_start] != ';' && key[key_start] != '[';
+}
 
 // Where the key's line is, or where a new key line goes.
 struct IniDocument::Placement {
@@ -82,7 +105,9 @@ struct IniDocument::Placement {
   Line last_filled;  // the section's last non-blank line
 };
 
+// A name is read without its outer blanks, so it is also looked for and written without them.
 bool IniDocument::SameName(std::string_view stored, std::string_view wanted) const {
+  wanted = Trim(wanted);
   if (utf8::IsAscii(stored)) return textcase::EqualIgnoringCase(stored, wanted);
   return textcase::EqualIgnoringCase(codepage::ToUtf8(stored, code_page_), wanted);
 }
@@ -113,19 +138,28 @@ IniDocument::Placement IniDocument::Locate(std::string_view section, std::string
   return placement;
 }
 
-std::optional<std::string_view> IniDocument::Find(std::string_view section,
-                                                  std::string_view key) const {
+std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
   Placement placement = Locate(section, key);
   if (!placement.key_line) return std::nullopt;
   std::string_view value = placement.key_line->text.substr(placement.key->value_offset);
-  return Unquote(Trim(value));
+  return codepage::ToUtf8(Unquote(Trim(value)), code_page_);
+}
+
+std::vector<std::string> IniDocument::SectionNames() const {
+  std::vector<std::string> names;
+  Line line;
+  for (std::size_t offset = 0; NextLine(bytes_, offset, line); offset = line.next) {
+    Parsed parsed = Parse(line.text);
+    if (parsed.kind == Kind::kSection) names.push_back(codepage::ToUtf8(parsed.name, code_page_));
+  }
+  return names;
 }
 
 std::string IniDocument::With(std::string_view section, std::string_view key,
                               std::string_view value) const {
   Placement placement = Locate(section, key);
-  std::string edited;
-  edited.reserve(bytes_.size() + key.size() + value.size() + section.size() + 8);
+  std::string edited(mark_);
+  edited.reserve(mark_.size() + bytes_.size() + key.size() + value.size() + section.size() + 8);
   if (placement.key_line) {
     const Line& line = *placement.key_line;
     edited.append(bytes_.substr(0, line.begin + placement.key->value_offset));
@@ -135,9 +169,9 @@ std::string IniDocument::With(std::string_view section, std::string_view key,
   }
   std::size_t insert_at = placement.section_found ? placement.last_filled.next : bytes_.size();
   edited.append(bytes_.substr(0, insert_at));
-  if (insert_at > 0 && bytes_[insert_at - 1] != '\n') edited.append(kLineEnd);
-  if (!placement.section_found) edited.append("[").append(Encode(section)).append("]\r\n");
-  edited.append(Encode(key)).append("=").append(Encode(value)).append(kLineEnd);
+  edited.append(LineBreakToEnd(bytes_.substr(0, insert_at)));
+  if (!placement.section_found) edited.append("[").append(Encode(Trim(section))).append("]\r\n");
+  edited.append(Encode(Trim(key))).append("=").append(Encode(value)).append(kLineEnd);
   edited.append(bytes_.substr(insert_at));
   return edited;
 }

@@ -23,14 +23,9 @@ std::optional<std::filesystem::path> HostFile(std::string_view file) {
   }
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
-
-// Names and values that would read back as something else, or split the line, are refused.
-bool IsStorable(std::string_view section, std::string_view key, std::string_view value) {
-  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-  if (section.find(']') != section.npos || key.find('=') != key.npos) return false;
-  std::size_t key_start = key.find_first_not_of(" \t");
-  return key_start != key.npos && key[key_start] != ';' && key[key_start] != '[';
+std::optional<std::string> FileBytes(std::string_view file) {
+  std::optional<std::filesystem::path> host = HostFile(file);
+  return host ? file_bytes::Read(*host) : std::nullopt;
 }
 
 }  // namespace
@@ -38,18 +33,22 @@ bool IsStorable(std::string_view section, std::string_view key, std::string_view
 std::string GetString(std::string_view section, std::string_view key,
                       std::string_view default_value, std::size_t buffer_size,
                       std::string_view file) {
-  std::optional<std::filesystem::path> host = HostFile(file);
-  std::optional<std::string> bytes = host ? file_bytes::Read(*host) : std::nullopt;
+  std::optional<std::string> bytes = FileBytes(file);
   if (!bytes) return Cut(default_value, buffer_size);
-  int code_page = codepage::AnsiCodePage();
-  std::optional<std::string_view> value = IniDocument(*bytes, code_page).Find(section, key);
-  if (!value) return Cut(default_value, buffer_size);
-  return Cut(codepage::ToUtf8(*value, code_page), buffer_size);
+  std::optional<std::string> value =
+      IniDocument(*bytes, codepage::AnsiCodePage()).Find(section, key);
+  return Cut(value ? *value : default_value, buffer_size);
+}
+
+std::vector<std::string> SectionNames(std::string_view file) {
+  std::optional<std::string> bytes = FileBytes(file);
+  if (!bytes) return {};
+  return IniDocument(*bytes, codepage::AnsiCodePage()).SectionNames();
 }
 
 bool WriteString(std::string_view section, std::string_view key, std::string_view value,
                  std::string_view file) {
-  if (!IsStorable(section, key, value)) return false;
+  if (!IniDocument::CanStore(section, key, value)) return false;
   std::optional<std::filesystem::path> host = HostFile(file);
   if (!host) return false;
   std::error_code error;

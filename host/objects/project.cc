@@ -1,9 +1,12 @@
 #include "host/objects/project.h"
 
+#include <algorithm>
 #include <charconv>
+#include <set>
 #include <stdexcept>
 
 #include "platform/profile.h"
+#include "platform/textcase.h"
 
 namespace qorv::host {
 namespace {
@@ -21,7 +24,15 @@ std::string DeviceSection(size_t number) { return "Device" + std::to_string(numb
 
 class StageReader {
  public:
-  explicit StageReader(std::string file) : file_(std::move(file)) {}
+  explicit StageReader(std::string file) : file_(std::move(file)) {
+    for (const std::string& name : platform::profile::SectionNames(file_)) {
+      sections_.insert(platform::textcase::Fold(name));
+    }
+  }
+
+  bool HasSection(std::string_view section) const {
+    return sections_.contains(platform::textcase::Fold(section));
+  }
 
   std::string Text(std::string_view section, std::string_view key,
                    std::string_view fallback = "") const {
@@ -46,6 +57,7 @@ class StageReader {
 
  private:
   std::string file_;
+  std::set<std::string> sections_;  // folded
 };
 
 class StageWriter {
@@ -82,9 +94,10 @@ Project ReadProject(std::string_view base_filename) {
                   .base_filename = std::string(base_filename),
                   .background = stage.Text(kGeneral, "Background"),
                   .devices = {}};
-  const int32_t count = stage.Number(kGeneral, "DeviceCount");
-  for (int32_t number = 1; number <= count; ++number) {
-    project.devices.push_back(stage.ReadDevice(static_cast<size_t>(number)));
+  // A count beyond the device sections present (a damaged or hostile file) reads no more.
+  const auto count = static_cast<size_t>(std::max(stage.Number(kGeneral, "DeviceCount"), 0));
+  for (size_t number = 1; number <= count && stage.HasSection(DeviceSection(number)); ++number) {
+    project.devices.push_back(stage.ReadDevice(number));
   }
   return project;
 }

@@ -24,7 +24,9 @@ struct Project {
 };
 
 // Reads the stage file. A missing file or key gives the defaults: no devices, no
-// background, and the base name (the text after the last backslash) as name.
+// background, and the base name (the text after the last backslash) as name. The devices
+// are the sections Device1, Device2, ... up to DeviceCount; they end early at the first
+// section missing, and a DeviceCount that is no number or below 1 gives none.
 Project ReadProject(std::string_view base_filename);
 
 // Writes every key of the project into its stage file (the folder must exist).

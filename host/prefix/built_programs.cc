@@ -1,5 +1,7 @@
 #include "host/prefix/built_programs.h"
 
+#include <optional>
+
 #include "host/prefix/built_program_paths.h"
 
 namespace qorv::host {
@@ -19,6 +21,17 @@ InstallablePrograms ProgramsOfTheBuildTree() {
   return programs;
 }
 
+// Where cmake --install put the programs, when the running qorv-host is an installed one.
+std::optional<fs::path> InstalledProgramFolder() {
+  std::error_code no_program;
+  const fs::path program = fs::read_symlink("/proc/self/exe", no_program);
+  const fs::path folder = program.parent_path() / kInstalledProgramFolder;
+  if (no_program || !fs::is_regular_file(folder / fs::path(kBuiltCmd).filename())) {
+    return std::nullopt;
+  }
+  return folder;
+}
+
 // The same files, by name, in one folder.
 InstallablePrograms ProgramsIn(const fs::path& folder, const InstallablePrograms& built) {
   InstallablePrograms programs;
@@ -35,13 +48,14 @@ InstallablePrograms ProgramsIn(const fs::path& folder, const InstallablePrograms
 
 InstallablePrograms BuiltPrograms() {
   const InstallablePrograms built = ProgramsOfTheBuildTree();
-  std::error_code no_program;
-  const fs::path program = fs::read_symlink("/proc/self/exe", no_program);
-  const fs::path installed = program.parent_path() / kInstalledProgramFolder;
-  if (!no_program && fs::is_regular_file(installed / built.cmd.filename())) {
-    return ProgramsIn(installed, built);
-  }
-  return built;
+  const std::optional<fs::path> installed = InstalledProgramFolder();
+  return installed ? ProgramsIn(*installed, built) : built;
+}
+
+fs::path BuiltMediaServer() {
+  const std::optional<fs::path> installed = InstalledProgramFolder();
+  return installed ? *installed / fs::path(kBuiltMediaServer).filename()
+                   : fs::path(kBuiltMediaServer);
 }
 
 }  // namespace qorv::host

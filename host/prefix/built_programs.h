@@ -8,4 +8,7 @@ namespace qorv::host {
 // cmake --install put beside the running qorv-host, else those of the build tree.
 InstallablePrograms BuiltPrograms();
 
+// The stand-in media server of this build, found the same way.
+std::filesystem::path BuiltMediaServer();
+
 }  // namespace qorv::host

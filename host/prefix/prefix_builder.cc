@@ -8,6 +8,7 @@
 
 #include "host/prefix/host_files.h"
 #include "host/prefix/host_layout.h"
+#include "host/prefix/locale_compiler.h"
 #include "host/prefix/prefix_check.h"
 #include "platform/environ.h"
 #include "platform/winpath.h"
@@ -71,6 +72,7 @@ std::vector<std::string> PrefixBuilder::Build() const {
   InstallCmd();
   InstallLibraries();
   LinkTools();
+  CompileChildLocale();
   WriteSettings(plugins);
   RecordBuildKind();
   return plugins;

@@ -6,6 +6,7 @@
 #include "host/script/contract_error.h"
 #include "host/script/script_context.h"
 #include "host/script/statement_error.h"
+#include "platform/ui/form.h"
 
 // Statements that drive plug-ins through the contract.
 namespace qorv::host {
@@ -67,13 +68,34 @@ void Info(ScriptContext& context, const Statement& statement) {
   out << "Messages=" << MessagesText(d) << '\n';
 }
 
-com::ComPtr<com::IExternalWindow> WindowOf(const LoadedPlugin& plugin, std::string_view op) {
-  const std::string operation = "window." + std::string(op);
+com::ComPtr<com::IUnknown> DescribedWindow(const LoadedPlugin& plugin,
+                                           const std::string& operation) {
   com::ComPtr<com::IUnknown> window;
   CheckCall(plugin.description().get_Window(window.ReleaseAndGetAddressOf()), operation);
-  const auto external = window.As<com::IExternalWindow>();
+  return window;
+}
+
+com::ComPtr<com::IExternalWindow> WindowOf(const LoadedPlugin& plugin, std::string_view op) {
+  const std::string operation = "window." + std::string(op);
+  const auto external = DescribedWindow(plugin, operation).As<com::IExternalWindow>();
   if (!external) throw ContractError(operation, com::E_NOINTERFACE);
   return external;
+}
+
+// A tool window without IExternalWindow is a form that the host shows and hides itself,
+// loading it on first show. Answers false for a window that drives itself.
+bool ShowOrHideForm(const LoadedPlugin& plugin, std::string_view operation) {
+  const std::string name = "window." + std::string(operation);
+  const auto window = DescribedWindow(plugin, name);
+  if (!window || window.As<com::IExternalWindow>()) return false;
+  auto* form = dynamic_cast<platform::ui::Form*>(window.Get());
+  if (!form) throw ContractError(name, com::E_NOINTERFACE);
+  if (operation == "show") {
+    form->Show();
+  } else {
+    form->Hide();
+  }
+  return true;
 }
 
 struct WindowCommand {
@@ -113,6 +135,7 @@ void Window(ScriptContext& context, const Statement& statement) {
     context.out << BoolText(open) << '\n';
     return;
   }
+  if ((operation == "show" || operation == "hide") && ShowOrHideForm(plugin, operation)) return;
   for (const WindowCommand& command : kWindowCommands) {
     if (operation != command.name) continue;
     VARIANT_BOOL result = com::VARIANT_FALSE;

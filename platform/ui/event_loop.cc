@@ -1,11 +1,15 @@
 #include "platform/ui/event_loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <utility>
+#include <vector>
 
 namespace qorv::platform::ui {
 namespace {
@@ -38,6 +42,61 @@ std::optional<std::function<void()>> TakeNext() {
   return event;
 }
 
+struct Watch {
+  uint64_t id;
+  int fd;
+  short events;
+  // Shared so that a handler that ends its own watch keeps running.
+  std::shared_ptr<std::function<void(short)>> on_ready;
+};
+
+// Only the user-interface thread watches, so the table needs no lock.
+struct WatchTable {
+  uint64_t last_id = 0;
+  std::vector<Watch> watches;
+
+  Watch* Find(uint64_t id) {
+    const auto found = std::ranges::find(watches, id, &Watch::id);
+    return found == watches.end() ? nullptr : &*found;
+  }
+};
+
+WatchTable& Watches() {
+  static auto* table = new WatchTable;
+  return *table;
+}
+
+// Polls every watched descriptor once, waiting up to `timeout` milliseconds, and runs the
+// handlers of those that are ready, in the order they were watched.
+void ServeDescriptors(int timeout) {
+  WatchTable& table = Watches();
+  if (table.watches.empty() && timeout == 0) return;
+  std::vector<pollfd> polled;
+  std::vector<uint64_t> ids;
+  for (const Watch& watch : table.watches) {
+    polled.push_back({.fd = watch.fd, .events = watch.events, .revents = 0});
+    ids.push_back(watch.id);
+  }
+  if (poll(polled.data(), polled.size(), timeout) <= 0) return;
+  for (size_t i = 0; i < polled.size(); ++i) {
+    if (polled[i].revents == 0) continue;
+    // An earlier handler may have ended this watch.
+    const Watch* watch = table.Find(ids[i]);
+    if (!watch) continue;
+    const auto handler = watch->on_ready;
+    (*handler)(polled[i].revents);
+  }
+}
+
+// One event at a time, so that an event that throws leaves the later ones queued.
+void RunPendingEvents() {
+  for (size_t left = PendingCount(); left > 0; --left) {
+    auto event = TakeNext();
+    if (!event) return;
+    (*event)();
+  }
+}
+
 }  // namespace
 
 void PostEvent(std::function<void()> event) {
@@ -46,23 +105,49 @@ void PostEvent(std::function<void()> event) {
   queue.events.push_back(std::move(event));
 }
 
-// One event at a time, so that an event that throws leaves the later ones queued.
-void DoEvents() {
-  for (size_t left = PendingCount(); left > 0; --left) {
-    auto event = TakeNext();
-    if (!event) return;
-    (*event)();
-  }
+void DoEvents() { DoEventsWaiting(0); }
+
+void DoEventsWaiting(int milliseconds) {
+  ServeDescriptors(PendingCount() > 0 ? 0 : std::max(milliseconds, 0));
+  RunPendingEvents();
 }
 
 void RunFor(int milliseconds) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-  while (true) {
-    DoEvents();
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) return;
-    std::this_thread::sleep_for(std::min(left, kIdleSlice));
+  DoEvents();
+  for (auto left = deadline - Clock::now(); left > Clock::duration::zero();
+       left = deadline - Clock::now()) {
+    const auto slice = std::chrono::ceil<std::chrono::milliseconds>(std::min(left, kIdleSlice));
+    DoEventsWaiting(static_cast<int>(slice.count()));
   }
+}
+
+DescriptorWatch::DescriptorWatch(int fd, short events, std::function<void(short)> on_ready) {
+  WatchTable& table = Watches();
+  id_ = ++table.last_id;
+  table.watches.push_back(
+      {id_, fd, events, std::make_shared<std::function<void(short)>>(std::move(on_ready))});
+}
+
+DescriptorWatch::DescriptorWatch(DescriptorWatch&& other) noexcept
+    : id_(std::exchange(other.id_, 0)) {}
+
+DescriptorWatch& DescriptorWatch::operator=(DescriptorWatch&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+void DescriptorWatch::set_events(short events) {
+  if (Watch* watch = Watches().Find(id_)) watch->events = events;
+}
+
+void DescriptorWatch::Reset() {
+  if (id_ == 0) return;
+  std::erase_if(Watches().watches, [this](const Watch& watch) { return watch.id == id_; });
+  id_ = 0;
 }
 
 }  // namespace qorv::platform::ui

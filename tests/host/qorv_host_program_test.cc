@@ -39,6 +39,8 @@ TEST_F(QorvHostProgramTest, InitPrefixInstallsTheArchiverAndTheExample) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("installed Plugins\\Carrovan.dll"));
   EXPECT_THAT(run.out, HasSubstr(ExampleProjectBase()));
+  EXPECT_THAT(run.out, HasSubstr("console tools run in LC_ALL=de_DE.CP1252"));
+  EXPECT_TRUE(fs::is_directory(prefix() / "locale" / "de_DE.CP1252"));
   EXPECT_TRUE(fs::is_regular_file(platform::winpath::ToHost(PluginFile("Carrovan"))));
   EXPECT_TRUE(fs::is_regular_file(platform::winpath::ToHost("C:\\windows\\system32\\cmd.exe")));
   EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Carrovan.dll", "Active"), "1");
@@ -142,7 +144,8 @@ TEST_F(QorvHostProgramTest, ControlsAUserCouldNotUseAreErrors) {
                                      HasSubstr("line 5: frmConfig.chkWm"),
                                      HasSubstr("line 6: frmConfig has no"),
                                      HasSubstr("line 8: frmMain is loaded but not shown")));
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"True", "end"}));
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{"True", R"(dialog save "Zielort wählen" -> cancel)", "end"}));
 }
 
 // The example installation, then the archiver configured and its six tool paths set the
@@ -199,6 +202,18 @@ TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
   EXPECT_THAT(lines, ::testing::Contains("sed=" + kTools + "sed.exe"));
   EXPECT_THAT(lines, ::testing::Contains("error window.state 0x800A0006"));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("msgbox \"Änderungen speichern?\"")));
+  // Both archives exported and listed, music with an umlaut in each.
+  EXPECT_EQ(std::ranges::count(lines, R"(msgbox "fertig" "Exportieren abgeschlossen" -> ok)"), 2);
+  EXPECT_EQ(std::ranges::count(lines, "music/Frühling.wav"), 2);
+  EXPECT_EQ(std::ranges::count(lines, "settings.ini"), 2);
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("TextCommand text=\" 101\"")));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Connected!\"")));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Sending: seek  5000|\"")));
+  const auto received =
+      std::ranges::find(lines, "== What the stand-in media server received, one command a line");
+  ASSERT_NE(received, lines.end());
+  EXPECT_EQ(std::vector<std::string>(received + 1, lines.end() - 1),
+            (std::vector<std::string>{"load  3|", "play|", "seek  5000|", "fade  1|", "stop|"}));
   EXPECT_THAT(lines.back(), ::testing::StartsWith("Removed the example installation"));
 }
 
@@ -263,7 +278,9 @@ TEST_F(QorvHostProgramTest, ErrorsSayWhatFailedAndSetTheExitStatus) {
     EXPECT_EQ(run.status, c.status) << shown << "\n" << run.err;
     EXPECT_THAT(run.out, HasSubstr(c.out)) << shown;
     EXPECT_THAT(run.err, HasSubstr(c.err)) << shown;
-    if (c.status == 0) EXPECT_EQ(run.err, "") << shown;
+    if (c.status == 0) {
+      EXPECT_EQ(run.err, "") << shown;
+    }
   }
 }
 

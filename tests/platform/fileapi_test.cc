@@ -1,6 +1,7 @@
 #include "platform/fileapi.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -125,6 +126,14 @@ TEST_F(FileapiTest, CopyFileRefusesWhatWouldLoseData) {
   EXPECT_FALSE(CopyFile("C:\\Data\\missing.txt", "C:\\Data\\x.txt", false));
   EXPECT_FALSE(CopyFile("C:\\Data\\Sub.txt", "C:\\Data\\x.txt", false));
   EXPECT_FALSE(fs::exists(C("Data/x.txt")));
+}
+
+TEST_F(FileapiTest, CopyFileNeverWaitsOnANamedPipe) {
+  ASSERT_EQ(mkfifo(C("Data/pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(CopyFile("C:\\Data\\pipe", "C:\\Data\\x.txt", false));
+  EXPECT_FALSE(fs::exists(C("Data/x.txt")));
+  EXPECT_FALSE(CopyFile("C:\\Data\\file.txt", "C:\\Data\\pipe", false));
+  EXPECT_TRUE(fs::is_fifo(C("Data/pipe")));
 }
 
 TEST_F(FileapiTest, MakeSureDirectoryPathExistsCreatesFoldersUpToTheLastSeparator) {

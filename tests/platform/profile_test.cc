@@ -102,6 +102,13 @@ TEST_F(ProfileTest, ValuesAndDefaultsAreCutInCharacters) {
   EXPECT_EQ(Get("S", "long"), long_value.substr(0, 1023));
 }
 
+TEST_F(ProfileTest, SectionNamesComeInTheFileOrder) {
+  EXPECT_TRUE(SectionNames(kIni).empty());
+  WriteIni("k=v\r\n[ B\xFChne ]\r\nx=1\n; [Kommentar]\r\n[Device1]\r\n[b\xFChne]\r\n[]\r\n[offen");
+  EXPECT_EQ(SectionNames(kIni),
+            (std::vector<std::string>{"Bühne", "Device1", "bühne", "", "offen"}));
+}
+
 TEST_F(ProfileTest, EveryReadGoesToTheFile) {
   WriteIni("[S]\r\nk=old\r\n");
   EXPECT_EQ(Get("S", "k"), "old");
@@ -166,6 +173,33 @@ TEST_F(ProfileTest, ALastLineWithoutLineBreakGetsOneBeforeTheNewKey) {
   EXPECT_EQ(IniBytes(), "[A]\nx=1\r\ny=2\r\n");
 }
 
+TEST_F(ProfileTest, ALastLineEndingInALoneCarriageReturnKeepsItsValue) {
+  WriteIni("[A]\nx=1\r");
+  ASSERT_TRUE(WriteString("A", "y", "2", kIni));
+  EXPECT_EQ(IniBytes(), "[A]\nx=1\r\ny=2\r\n");
+  EXPECT_EQ(Get("A", "x"), "1");
+}
+
+TEST_F(ProfileTest, NamesCountWithoutTheirOuterBlanks) {
+  WriteIni("[ Settings ]\r\n zip = a\r\n");
+  EXPECT_EQ(Get("\tSettings", " zip\t"), "a");
+  ASSERT_TRUE(WriteString(" Settings", "zip ", "b", kIni));
+  ASSERT_TRUE(WriteString(" Paths ", " unzip ", "c", kIni));
+  EXPECT_EQ(IniBytes(), "[ Settings ]\r\n zip = b\r\n[Paths]\r\nunzip=c\r\n");
+  EXPECT_EQ(Get("paths", "UNZIP"), "c");
+  EXPECT_EQ(Get(" paths ", " unzip "), "c");
+}
+
+TEST_F(ProfileTest, AByteOrderMarkMakesTheFileUtf8AndIsKept) {
+  WriteIni("\xEF\xBB\xBF[Pfade]\r\nOrdner=C:\\M\xC3\xBCll\r\n");
+  EXPECT_EQ(Get("Pfade", "Ordner"), "C:\\Müll");
+  ASSERT_TRUE(WriteString("Pfade", "Neu", "Bühne", kIni));
+  EXPECT_EQ(IniBytes(), "\xEF\xBB\xBF[Pfade]\r\nOrdner=C:\\M\xC3\xBCll\r\nNeu=B\xC3\xBChne\r\n");
+  WriteIni("\xEF\xBB\xBF");
+  ASSERT_TRUE(WriteString("A", "x", "1", kIni));
+  EXPECT_EQ(IniBytes(), "\xEF\xBB\xBF[A]\r\nx=1\r\n");
+}
+
 TEST_F(ProfileTest, TextIsStoredInTheAnsiCodePage) {
   ASSERT_TRUE(WriteString("Pfade", "Ordner", "C:\\Müll", kIni));
   EXPECT_EQ(IniBytes(), "[Pfade]\r\nOrdner=C:\\M\xFCll\r\n");
@@ -196,6 +230,14 @@ TEST_F(ProfileTest, AReadOnlyFileIsLeftAlone) {
   fs::permissions(HostIni(), fs::perms::owner_read | fs::perms::group_read);
   EXPECT_FALSE(WriteString("A", "x", "2", kIni));
   EXPECT_EQ(Get("A", "x"), "1");
+}
+
+TEST_F(ProfileTest, ANamedPipeInPlaceOfTheFileIsNeitherWaitedForNorWritten) {
+  ASSERT_EQ(mkfifo(HostIni().c_str(), 0600), 0);
+  EXPECT_EQ(Get("A", "x"), "<default>");
+  EXPECT_TRUE(SectionNames(kIni).empty());
+  EXPECT_FALSE(WriteString("A", "x", "1", kIni));
+  EXPECT_TRUE(fs::is_fifo(HostIni()));
 }
 
 TEST_F(ProfileTest, WritingThroughASymlinkKeepsTheLink) {

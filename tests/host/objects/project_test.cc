@@ -50,6 +50,21 @@ TEST_F(ProjectTest, AMissingOrBrokenStageFileGivesAnEmptyProject) {
   EXPECT_TRUE(ReadProject(kBase).devices.empty());
 }
 
+TEST_F(ProjectTest, DevicesEndAtTheFirstMissingSectionWhateverTheCount) {
+  for (const char* count : {"3", "2147483647"}) {
+    WriteStage({"[General]", std::string("DeviceCount=") + count, "[Device1]",
+                "DefinitionName=Spot", "[device2]", "[Device4]", "DefinitionName=Nebel"});
+    const Project project = ReadProject(kBase);
+    ASSERT_EQ(project.devices.size(), 2u) << count;
+    EXPECT_EQ(project.devices[0].definition_name, "Spot");
+    EXPECT_EQ(project.devices[1].definition_name, "") << "a section without keys is a device";
+  }
+  for (const char* count : {"-1", "-2147483648", "2147483648"}) {
+    WriteStage({"[General]", std::string("DeviceCount=") + count, "[Device1]"});
+    EXPECT_TRUE(ReadProject(kBase).devices.empty()) << count;
+  }
+}
+
 TEST_F(ProjectTest, WritingAndReadingGiveTheSameProject) {
   MakeFolder("C:\\Shows\\Stadtfest");
   const Project written{

@@ -21,7 +21,7 @@ struct ScriptResult {
 // A prefix with the tests' own plug-in FakeLight installed, and a host session on it.
 class ScriptRunnerTest : public PrefixTest {
  protected:
-  void SetUp() override { PrefixBuilder({{QORV_FAKE_PLUGIN}, {}}).Build(); }
+  void SetUp() override { PrefixBuilder({{QORV_FAKE_PLUGIN}, {}, {}}).Build(); }
 
   ScriptResult Run(const std::string& script) {
     std::ostringstream out;
@@ -126,6 +126,31 @@ TEST_F(ScriptRunnerTest, AStatementThatCannotRunIsReportedAndTheScriptGoesOn) {
     ASSERT_FALSE(result.out.empty()) << c.script;
     EXPECT_EQ(result.out.back(), "after") << c.script;
   }
+}
+
+// The media remote's window has no IExternalWindow: the host shows and hides the form
+// itself, loading it on first show.
+class ToolWindowScriptTest : public ScriptRunnerTest {
+ protected:
+  void SetUp() override { PrefixBuilder({{QORV_VIDMOOR_PLUGIN}, {}, {}}).Build(); }
+};
+
+TEST_F(ToolWindowScriptTest, TheHostShowsAndHidesAFormWithoutExternalWindow) {
+  const ScriptResult shown =
+      Run("load VidmoorPlugin\nwindow VidmoorPlugin show\nclick VidmoorForm CommandDisconnect\n"
+          "show VidmoorForm LabelDebug\ndmx 1 60\nwindow VidmoorPlugin hide\n"
+          "window VidmoorPlugin isopen\nterm VidmoorPlugin");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, (std::vector<std::string>{
+                           "VidmoorForm.LabelDebug text=\"Disconnected\" value=0 enabled=True "
+                           "color=0",
+                           "error window.isopen 0x80004002", "False"}));
+
+  const ScriptResult hidden =
+      Run("load VidmoorPlugin\nwindow VidmoorPlugin hide\n"
+          "click VidmoorForm CommandConnect\necho after");
+  EXPECT_EQ(hidden.status, 1);
+  EXPECT_THAT(hidden.err, ::testing::StartsWith("line 3: VidmoorForm is loaded but not shown"));
 }
 
 TEST(StatementTest, RestKeepsTheTextAfterOneBlankAsWritten) {
