@@ -16,6 +16,7 @@
 #include "platform/profile.h"
 #include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
+#include "tests/platform/port_lock.h"
 #include "tests/platform/scoped_environment.h"
 
 namespace qorv::host::testing {
@@ -191,6 +192,7 @@ TEST_F(QorvHostProgramTest, ConfiguringTheArchiverWritesEveryKeyOfItsSettingsFil
 }
 
 TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
+  const qorv::testing::PortLock port_lock(12679);  // the demo's media server listens there
   const ProgramRun run = RunQorvHost({"demo"}, "", work());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);

@@ -1,9 +1,7 @@
 // "Exportieren" as a user runs it: qorv-host on a fresh example installation, the archive
 // opened afterwards.
 #include <gmock/gmock.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <functional>
@@ -14,13 +12,12 @@
 #include "host/prefix/example_show.h"
 #include "host/prefix/host_files.h"
 #include "host/prefix/host_layout.h"
+#include "host/prefix/track_list.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
 #include "tests/platform/scoped_environment.h"
-
-extern char** environ;
 
 namespace qorv::host::testing {
 namespace {
@@ -34,36 +31,6 @@ constexpr const char* kArchiveFolder = R"(C:\Exports)";
 constexpr const char* kDone = R"(msgbox "fertig" "Exportieren abgeschlossen" -> ok)";
 constexpr const char* kPackingFailed =
     R"(msgbox "Fehler" "Das Archiv konnte nicht erstellt werden" -> ok)";
-constexpr const char* kDirectory = "<folder>";
-
-// Every file (its bytes) and folder (kDirectory) under a host folder, by relative path.
-using Tree = std::map<std::string, std::string>;
-
-Tree TreeOf(const fs::path& root) {
-  Tree tree;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-    const std::string relative = entry.path().lexically_relative(root).string();
-    tree[relative] = entry.is_directory() ? kDirectory : ReadHostFile(entry.path());
-  }
-  return tree;
-}
-
-// Runs a program of the machine with the prefix's child locale, as the prefix's tools run.
-int RunTool(std::vector<std::string> words, const fs::path& prefix) {
-  std::vector<std::string> environment{"LOCPATH=" + (prefix / "locale").string(),
-                                       "LC_ALL=de_DE.CP1252", "PATH=/usr/bin:/bin"};
-  std::vector<char*> argv, envp;
-  for (std::string& word : words) argv.push_back(word.data());
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string ToolPath(std::string_view exe) { return Join(kToolFolder, exe); }
 
 std::string Ansi(std::string_view utf8) { return platform::codepage::Utf8ToAnsi(utf8); }
@@ -395,6 +362,22 @@ TEST_F(ExportScenarioTest, ATrPathWithABlankWorks) {
   Store("Paths", "tr", tr);
   ASSERT_THAT(Lines(Export(ArchivePath(".zip")).out), Contains(kDone));
   EXPECT_EQ(Unpack(ArchivePath(".zip")), ExpectedMembers(true));
+}
+
+TEST_F(ExportScenarioTest, AReferenceThatCannotBeParsedIsReportedWrittenAndTried) {
+  WriteBytes(ExampleProjectBase() + ".TrackList",
+             EncodeTrackList(
+                 {{"Ohne Pfad", "Lied.wav", 250}, {"Einlass", R"(.\Musik\Einlass.wav)", 250}}));
+  const ProgramRun run = Export(ArchivePath(".zip"));
+  EXPECT_THAT(
+      Lines(run.out),
+      ::testing::IsSupersetOf(
+          {R"(msgbox "Ungültiger Pfad" "Konnte folgenden Pfad nicht parsen: Lied.wav Bitte im Quorvane Forum posten" -> ok)",
+           kDone}));
+  const Tree members = Unpack(ArchivePath(".zip"));
+  EXPECT_EQ(members.at("etc/tracks.conf"), "Lied.wav\r\n.\\Musik\\Einlass.wav\r\n");
+  EXPECT_TRUE(members.contains("music/Einlass.wav"));
+  EXPECT_FALSE(members.contains("music/Lied.wav"));
 }
 
 TEST_F(ExportScenarioTest, WithNoProjectOpenNoProjectFilesAreExported) {
