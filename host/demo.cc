@@ -1,12 +1,14 @@
 #include "host/demo.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 #include <tuple>
 
 #include "host/host_session.h"
+#include "host/interrupt_cleanup.h"
 #include "host/media_server_child.h"
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
@@ -59,6 +61,33 @@ int RunScript(std::istream& script, std::ostream& out, std::ostream& err) {
   ScriptRunner runner(session, out, err);
   runner.set_echo_statements(true);
   return runner.Run(script);
+}
+
+// Both installations under `folder`: the example with its exports and the media remote,
+// then the second one that imports the exported archive.
+int RunDemoIn(const std::filesystem::path& folder, std::ostream& out, std::ostream& err) {
+  const std::string prefix = (folder / "prefix").string();
+  setenv("QORV_PREFIX", prefix.c_str(), 1);
+  out << "Example installation in " << prefix << std::endl;
+  PrefixBuilder(BuiltPrograms()).Build();
+  BuildExample();
+  MediaServerChild media_server;
+  std::istringstream script(DemoScript(ExampleProjectBase()));
+  const int status = RunScript(script, out, err);
+
+  const std::string project_base = ExampleProjectBase();
+  const std::filesystem::path archive = platform::winpath::ToHost(ArchivePath(".tar.bz2"));
+  const std::string second = (folder / "second").string();
+  setenv("QORV_PREFIX", second.c_str(), 1);
+  out << "Second installation in " << second << std::endl;
+  PrepareSecondInstallation();
+  std::istringstream import_script(ImportScript(platform::winpath::ToWindows(archive),
+                                                project_base.substr(project_base.rfind('\\') + 1)));
+  const int import_status = RunScript(import_script, out, err);
+
+  out << "== What the stand-in media server received, one command a line\n"
+      << media_server.Received() << std::flush;
+  return status != 0 ? status : import_status;
 }
 
 }  // namespace
@@ -182,30 +211,28 @@ std::string DemoScript(const std::string& project_base) {
   return script.str();
 }
 
-int RunDemo(std::ostream& out, std::ostream& err) {
-  const TemporaryFolder folder("qorv-demo-");
-  const std::string prefix = (folder.path() / "prefix").string();
-  setenv("QORV_PREFIX", prefix.c_str(), 1);
-  out << "Example installation in " << prefix << '\n';
-  PrefixBuilder(BuiltPrograms()).Build();
-  BuildExample();
-  MediaServerChild media_server;
-  std::istringstream script(DemoScript(ExampleProjectBase()));
-  const int status = RunScript(script, out, err);
-
-  const std::string project_base = ExampleProjectBase();
-  const std::filesystem::path archive = platform::winpath::ToHost(ArchivePath(".tar.bz2"));
-  const std::string second = (folder.path() / "second").string();
-  setenv("QORV_PREFIX", second.c_str(), 1);
-  out << "Second installation in " << second << '\n';
-  PrepareSecondInstallation();
-  std::istringstream import_script(ImportScript(platform::winpath::ToWindows(archive),
-                                                project_base.substr(project_base.rfind('\\') + 1)));
-  const int import_status = RunScript(import_script, out, err);
-
-  out << "== What the stand-in media server received, one command a line\n"
-      << media_server.Received();
-  return status != 0 ? status : import_status;
+int RunDemo(std::ostream& out, std::ostream& err, KeepDemo keep) {
+  TemporaryFolder folder("qorv-demo-");
+  if (keep == KeepDemo::kYes) {
+    folder.Keep();
+    const int status = RunDemoIn(folder.path(), out, err);
+    out << "The example installation stays in " << (folder.path() / "prefix").string()
+        << "; the second one in " << (folder.path() / "second").string()
+        << "; run scripts on it with: qorv-host --prefix " << (folder.path() / "prefix").string()
+        << " run SCRIPT" << std::endl;
+    return status;
+  }
+  // Written straight to the descriptor: the standard streams may be held by the interrupted
+  // main thread.
+  const std::string removed = "qorv-host: interrupted; removed " + folder.path().string() + "\n";
+  const InterruptCleanup on_interrupt([&folder, &removed] {
+    folder.Remove();
+    (void)!write(STDERR_FILENO, removed.data(), removed.size());
+  });
+  const int status = RunDemoIn(folder.path(), out, err);
+  folder.Remove();
+  out << "Removed the example installations (demo --keep leaves it in place)" << std::endl;
+  return status;
 }
 
 }  // namespace qorv::host

@@ -14,6 +14,7 @@
 #include "host/script/script_context.h"
 #include "host/script/statement_error.h"
 #include "platform/codepage.h"
+#include "platform/error.h"
 #include "platform/pipe.h"
 #include "platform/process.h"
 #include "platform/ui/event_loop.h"
@@ -86,13 +87,26 @@ void Echo(ScriptContext& context, const Statement& statement) {
   context.out << statement.Rest(1) << '\n';
 }
 
+std::string ReadTextFile(const std::string& path) {
+  std::filesystem::path host_path;
+  try {
+    host_path = platform::winpath::ToHost(path);
+  } catch (const platform::Error& error) {
+    throw StatementError("cat: " + path + ": " + error.what());
+  }
+  if (std::filesystem::is_directory(host_path)) {
+    throw StatementError("cat: " + path + " is a folder, not a file");
+  }
+  std::ifstream file(host_path, std::ios::binary);
+  if (!file) throw StatementError("cat: no file " + path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 // Prints a text file the way Windows programs write them: ANSI code page, CR LF.
 void Cat(ScriptContext& context, const Statement& statement) {
   const std::string path = statement.Rest(1);
-  std::ifstream file(platform::winpath::ToHost(path), std::ios::binary);
-  if (!file) throw StatementError("cat: cannot read " + path);
-  std::istringstream text(platform::codepage::AnsiToUtf8(
-      std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())));
+  if (path.empty()) throw StatementError("cat: missing path");
+  std::istringstream text(platform::codepage::AnsiToUtf8(ReadTextFile(path)));
   for (std::string line; std::getline(text, line);) {
     if (line.ends_with('\r')) line.pop_back();
     context.out << line << '\n';
