@@ -139,9 +139,27 @@ void Members(ScriptContext& context, const Statement& statement) {
   for (const std::string& member : members) context.out << member << '\n';
 }
 
+// The entries of a folder by name, a file with its size, a folder with a trailing "\".
+void Files(ScriptContext& context, const Statement& statement) {
+  const std::string folder = statement.Rest(1);
+  std::error_code error;
+  std::filesystem::directory_iterator entries(platform::winpath::ToHost(folder + "\\"), error);
+  if (error) throw StatementError("files: no folder " + folder);
+  std::vector<std::string> lines;
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    lines.push_back(entry.is_directory(error)
+                        ? name + "\\"
+                        : name + "  " + std::to_string(entry.file_size(error)) + " bytes");
+  }
+  std::ranges::sort(lines);
+  context.out << folder << ":\n";
+  for (const std::string& line : lines) context.out << "  " << line << '\n';
+}
+
 constexpr StatementEntry kStatements[] = {
-    {"project", Project}, {"answer", Answer}, {"wait", Wait},
-    {"echo", Echo},       {"cat", Cat},       {"members", Members},
+    {"project", Project}, {"answer", Answer},   {"wait", Wait},   {"echo", Echo},
+    {"cat", Cat},         {"members", Members}, {"files", Files},
 };
 
 }  // namespace

@@ -208,6 +208,22 @@ TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
   EXPECT_EQ(std::ranges::count(lines, R"(msgbox "fertig" "Exportieren abgeschlossen" -> ok)"), 2);
   EXPECT_EQ(std::ranges::count(lines, "music/Frühling.wav"), 2);
   EXPECT_EQ(std::ranges::count(lines, "settings.ini"), 2);
+  // The .tar.bz2 archive imported into a second installation with another project open.
+  EXPECT_THAT(
+      lines,
+      ::testing::Contains(
+          R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten" -> ok)"));
+  const auto probe = std::ranges::find(lines, R"(C:\Shows\Probe:)");
+  ASSERT_NE(probe, lines.end());
+  EXPECT_EQ(
+      std::vector<std::string>(probe + 1, probe + 5),
+      (std::vector<std::string>{"  Probe.stg  23 bytes", "  Sommerfest.TrackList  519 bytes",
+                                "  Sommerfest.cues  52 bytes", "  Sommerfest.stg  1096 bytes"}));
+  EXPECT_THAT(
+      lines,
+      ::testing::Contains(
+          R"(Background=C:\Program Files\Quorvane\Plugins\..\Resources\Stage Images\Gartenbühne.png)"));
+  EXPECT_THAT(lines, ::testing::Contains("  Frühling.wav  2044 bytes"));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("TextCommand text=\" 101\"")));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Connected!\"")));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Sending: seek  5000|\"")));

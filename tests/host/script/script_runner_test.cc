@@ -82,6 +82,15 @@ TEST_F(ScriptRunnerTest, CatPrintsAWindowsTextFile) {
   EXPECT_EQ(result.out, (std::vector<std::string>{"Grüße", "", "zweite Zeile"}));
 }
 
+TEST_F(ScriptRunnerTest, FilesListsAFoldersEntriesByName) {
+  WriteBytes("C:\\Ablage\\zwei.txt", "12");
+  WriteBytes("C:\\Ablage\\Bühne.png", "");
+  MakeFolder("C:\\Ablage\\innen");
+  const ScriptResult result = Run("files C:\\ablage");
+  EXPECT_EQ(result.out, (std::vector<std::string>{"C:\\ablage:", "  Bühne.png  0 bytes",
+                                                  "  innen\\", "  zwei.txt  2 bytes"}));
+}
+
 TEST_F(ScriptRunnerTest, ProjectOpensTheStageFileOfItsBaseFilename) {
   WriteTextLines("C:\\Shows\\Stadt Fest\\Stadt Fest.stg", {"[General]", "ProjectName=Altstadt"});
   EXPECT_EQ(Run("project C:\\Shows\\Stadt Fest\\Stadt Fest").status, 0);
@@ -116,6 +125,7 @@ TEST_F(ScriptRunnerTest, AStatementThatCannotRunIsReportedAndTheScriptGoesOn) {
       {"project Shows\\Relative", 1},
       {"project C:\\missing\\Projekt", 1},
       {"cat C:\\missing.txt", 1},
+      {"files C:\\missing", 1},
   };
   for (const ErrorCase& c : cases) {
     const ScriptResult result = Run(c.script + "\necho after");
