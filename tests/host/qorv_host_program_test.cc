@@ -353,6 +353,7 @@ TEST_F(QorvHostProgramTest, AnInterruptedDemoRemovesItsInstallation) {
 }
 
 TEST_F(QorvHostProgramTest, AKeptDemoLeavesItsInstallationAndSaysWhere) {
+  const qorv::testing::PortLock port_lock(12679);  // before TMPDIR, which names its lock file
   qorv::testing::ScopedEnvironment environment;
   const fs::path temp = work() / "tmp";
   fs::create_directories(temp);
