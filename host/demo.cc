@@ -12,6 +12,7 @@
 #include "host/prefix/prefix_builder.h"
 #include "host/script/script_runner.h"
 #include "host/temporary_folder.h"
+#include "platform/environ.h"
 
 namespace qorv::host {
 namespace {
@@ -19,6 +20,12 @@ namespace {
 std::string ToolPath(std::string_view exe_name) { return Join(kToolFolder, exe_name); }
 
 std::string SettingsFile() { return Join(kPluginFolder, "Carrovan.ini"); }
+
+// Where the demo saves the example project's archives: the user's documents folder.
+std::string ArchivePath(std::string_view extension) {
+  return Join(platform::environ::SpecialFolder(platform::environ::kCsidlPersonal),
+              "QorvProject_" + std::string(kExampleProjectName) + std::string(extension));
+}
 
 }  // namespace
 
@@ -70,6 +77,16 @@ std::string DemoScript(const std::string& project_base) {
          << "click frmConfig cmdClose\n"
          << "echo == The settings file the dialogs wrote\n"
          << "cat " << SettingsFile() << "\n"
+         << "echo == Export the example project, once as .tar.bz2 and once as .zip\n"
+         << "window Carrovan load\n"
+         << "window Carrovan show\n"
+         << "answer file " << ArchivePath(".tar.bz2") << "\n"
+         << "click frmMain cmdExport\n"
+         << "answer file " << ArchivePath(".zip") << "\n"
+         << "click frmMain cmdExport\n"
+         << "echo == What each archive holds\n"
+         << "members " << ArchivePath(".tar.bz2") << "\n"
+         << "members " << ArchivePath(".zip") << "\n"
          << "term Carrovan\n"
          << "echo == The media remote: the host shows its window, which takes the start\n"
          << "echo    address of the project's media server device\n"

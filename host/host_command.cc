@@ -12,6 +12,7 @@
 #include "host/prefix/example_builder.h"
 #include "host/prefix/prefix_builder.h"
 #include "host/script/script_runner.h"
+#include "platform/child_locale.h"
 #include "platform/winpath.h"
 
 namespace qorv::host {
@@ -40,6 +41,9 @@ int InitPrefix(const std::vector<std::string>& arguments, std::ostream& out) {
     BuildExample();
     out << "example project " << ExampleProjectBase() << '\n';
   }
+  // C when the machine had no charmap for the ANSI code page: umlauts then do not pass tr.
+  out << "console tools run in " << platform::child_locale::ChildEnvironmentEntries().front()
+      << '\n';
   out << "prefix ready: " << platform::winpath::Prefix().string() << '\n';
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/file_copy.h"
 #include "platform/file_mode.h"
 #include "platform/textcase.h"
+#include "platform/tree_removal.h"
 #include "platform/utf8.h"
 #include "platform/winpath.h"
 
@@ -141,6 +142,37 @@ std::vector<FoundFile> FindFiles(std::string_view windows_pattern) {
 bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists) {
   try {
     return file_copy::Copy(winpath::ToHost(from), winpath::ToHost(to), fail_if_exists);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+bool MoveFileReplacing(std::string_view from, std::string_view to) {
+  try {
+    const fs::path source = winpath::ToHost(from);
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(source, error))) return false;
+    fs::rename(source, winpath::ToHost(to), error);
+    return !error;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+bool DeleteFile(std::string_view windows_path) {
+  try {
+    const fs::path file = winpath::ToHost(windows_path);
+    std::error_code error;
+    return !fs::is_directory(fs::symlink_status(file, error)) && fs::remove(file, error);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+bool RemoveTree(std::string_view windows_folder) {
+  try {
+    if (winpath::Normalize(windows_folder).size() <= 3) return false;
+    return tree_removal::RemoveTree(winpath::ToHost(windows_folder));
   } catch (const Error&) {
     return false;
   }

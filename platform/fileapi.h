@@ -30,6 +30,17 @@ std::vector<FoundFile> FindFilesStrict(std::string_view windows_pattern);
 // Copies a file, replacing the target unless `fail_if_exists`; never creates folders.
 bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
 
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING: renames a file within its file system,
+// replacing an existing target in one step. False, with nothing changed, on failure.
+bool MoveFileReplacing(std::string_view from, std::string_view to);
+
+// Deletes a file (never a folder); false when it cannot.
+bool DeleteFile(std::string_view windows_path);
+
+// Removes a folder and everything in it as far as it can (tree_removal::RemoveTree); true
+// when nothing is left. The empty path, a drive's root and an invalid name remove nothing.
+bool RemoveTree(std::string_view windows_folder);
+
 // Creates every missing folder of the path up to its last separator (a path ending in
 // "\" names a folder; after the last "\" stands a file name that is not created).
 bool MakeSureDirectoryPathExists(std::string_view windows_path);

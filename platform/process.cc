@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/child_locale.h"
 #include "platform/error.h"
 #include "platform/program_search.h"
 #include "platform/reaper.h"
@@ -24,7 +25,10 @@ namespace {
 constexpr int kChildDescriptorsFrom = 3;
 
 bool IsReplaced(std::string_view entry) {
-  return entry.starts_with("QORV_CMDLINE=") || entry.starts_with("QORV_PREFIX=");
+  for (std::string_view name : {"QORV_CMDLINE=", "QORV_PREFIX=", "LC_ALL=", "LOCPATH="}) {
+    if (entry.starts_with(name)) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> ChildEnvironment(std::string_view command_line) {
@@ -34,6 +38,9 @@ std::vector<std::string> ChildEnvironment(std::string_view command_line) {
   }
   entries.push_back("QORV_CMDLINE=" + std::string(command_line));
   entries.push_back("QORV_PREFIX=" + winpath::Prefix().string());
+  for (std::string& entry : child_locale::ChildEnvironmentEntries()) {
+    entries.push_back(std::move(entry));
+  }
   return entries;
 }
 

@@ -24,8 +24,9 @@ class Process {
  public:
   // Starts the command line: the program is found as FindProgram does (an unquoted spaced
   // path tried at each blank), the rest split into arguments with Windows paths mapped. The
-  // child gets the caller's folder and environment plus QORV_CMDLINE (the command line)
-  // and QORV_PREFIX, and no descriptor but its three streams. Throws Error(kFileNotFound)
+  // child gets the caller's folder and environment plus QORV_CMDLINE (the command line),
+  // QORV_PREFIX and the locale of the ANSI code page (child_locale), and no descriptor but
+  // its three streams. Throws Error(kFileNotFound)
   // when no program is found and Error(kPathFileAccess) when it cannot be executed.
   static Process Start(std::string_view command_line, const Stdio& stdio);
 

@@ -184,6 +184,9 @@ std::string WithBackslashes(std::string text) {
   return text;
 }
 
+// Windows drops trailing blanks from a path, so a blank one is as empty as "".
+bool IsBlank(std::string_view path) { return path.find_first_not_of(' ') == path.npos; }
+
 }  // namespace
 
 fs::path Prefix() {
@@ -198,6 +201,7 @@ bool IsAbsolute(std::string_view windows_path) {
 }
 
 std::string Normalize(std::string_view windows_path) {
+  if (IsBlank(windows_path)) throw Error(kBadFileName, "Dateiname oder -nummer falsch");
   std::string absolute = Absolute(windows_path);
   std::string normal{UpperDrive(absolute[0]), ':', '\\'};
   std::vector<std::string_view> parts = ResolveDots(std::string_view(absolute).substr(3));

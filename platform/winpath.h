@@ -17,7 +17,8 @@ bool IsAbsolute(std::string_view windows_path);
 
 // Makes the path absolute against the current folder and resolves "." and ".." as text,
 // the Windows way: "C:\a\Plugins\..\Devices" is "C:\a\Devices" whether or not Plugins
-// exists. A trailing separator is kept. Never touches the file system.
+// exists. A trailing separator is kept. Never touches the file system. An empty or blank
+// path throws Error(kBadFileName): it never stands for the current folder.
 std::string Normalize(std::string_view windows_path);
 
 // False for names Windows cannot hold: empty, control characters, any of "<>|, a colon,

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "archiver/export/export_command.h"
+#include "archiver/plugin/qorv_helper.h"
 #include "archiver/plugin/settings_file.h"
 #include "archiver/support/mod_carrovan.h"
 #include "contract/guarded_call.h"
@@ -56,7 +58,6 @@ com::ComPtr<frmMain> frmMain::Instance() {
   return window;
 }
 
-// The import and export commands attach their Click handlers to cmdImport and cmdExport.
 frmMain::frmMain()
     : Form("frmMain", "Projekt imporieren/exportieren", 2535, 615),
       cmdImport(AddControl("cmdImport", ui::ControlKind::kButton, "Importieren",
@@ -66,6 +67,19 @@ frmMain::frmMain()
       dlgSave(SaveDialogDesign()),
       dlgOpen(OpenDialogDesign()) {
   set_min_max_buttons(false);
+  cmdExport.on_click = [this] {
+    RunCommand([this] { ExportProject(IniFile, dlgSave, QorvHelper().Get()); });
+  };
+}
+
+void frmMain::RunCommand(const std::function<void()>& command) {
+  if (command_running_) return;
+  command_running_ = true;
+  struct Unblock {
+    bool& running;
+    ~Unblock() { running = false; }
+  } unblock{command_running_};
+  command();
 }
 
 void frmMain::OnLoad() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ class frmMain : public com::ComObject<com::IQorvTool, com::IExternalWindow>,
   std::string EscapeChar(const std::string& piece) const;
   // A form of this window's name is among the loaded forms.
   bool IsLoaded() const;
+  // Runs one of the window's commands. The window stays blocked while it runs: a click
+  // that arrives while the host's pending messages are processed starts nothing.
+  void RunCommand(const std::function<void()>& command);
+
+  bool command_running_ = false;
 };
 
 }  // namespace qorv::carrovan

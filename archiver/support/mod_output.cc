@@ -41,8 +41,8 @@ void Report(int* ExitStatus, int status) {
 
 }  // namespace
 
-std::string RunAndCapture(const std::string& CommandLine, bool StdOut, bool StdErr, bool OemConvert,
-                          int* ExitStatus) {
+std::string RunAndCaptureBytes(const std::string& CommandLine, bool StdOut, bool StdErr,
+                               int* ExitStatus) {
   if (!StdOut && !StdErr) {
     throw platform::Error(platform::kInvalidArgument, "Ungültiger Prozeduraufruf oder Argument");
   }
@@ -57,9 +57,15 @@ std::string RunAndCapture(const std::string& CommandLine, bool StdOut, bool StdE
     return kCreateProcessFailed;
   }
   pipe->write_end.Reset();
-  // Decoded once at the end: a multi-byte code page may split a character between reads.
   std::string bytes = ReadToEnd(pipe->read_end.get());
   Report(ExitStatus, child->Wait());
+  return bytes;
+}
+
+std::string RunAndCapture(const std::string& CommandLine, bool StdOut, bool StdErr, bool OemConvert,
+                          int* ExitStatus) {
+  const std::string bytes = RunAndCaptureBytes(CommandLine, StdOut, StdErr, ExitStatus);
+  // Decoded once at the end: a multi-byte code page may split a character between reads.
   int code_page =
       OemConvert ? platform::codepage::OemCodePage() : platform::codepage::AnsiCodePage();
   return platform::codepage::ToUtf8(bytes, code_page);

@@ -20,4 +20,9 @@ inline constexpr int kNotStarted = -1;
 std::string RunAndCapture(const std::string& CommandLine, bool StdOut, bool StdErr, bool OemConvert,
                           int* ExitStatus = nullptr);
 
+// RunAndCapture without the decoding: the bytes as the child wrote them, for callers that
+// must see a tool's output in the code page the tool wrote it in.
+std::string RunAndCaptureBytes(const std::string& CommandLine, bool StdOut, bool StdErr,
+                               int* ExitStatus = nullptr);
+
 }  // namespace qorv::carrovan

@@ -51,7 +51,7 @@ const Fixture& FixtureNamed(std::string_view definition_name) {
 }
 
 Project ExampleProject() {
-  Project project{.name = "Sommerfest",
+  Project project{.name = std::string(kExampleProjectName),
                   .base_filename = ExampleProjectBase(),
                   .background = Join(kBackgroundFolder, kBackgroundName),
                   .devices = {}};
@@ -66,15 +66,18 @@ Project ExampleProject() {
 }
 
 // Music referred to relative to the project folder, relative to a folder above it, and
-// by an absolute path.
+// by absolute paths, one with an umlaut; a pause has the host's no-file mark in place of a
+// file.
 const std::vector<Track>& ExampleTracks() {
   static const std::vector<Track> tracks{
-      {"Einlass", ".\\Musik\\Einlass.wav", 250},
-      {"Walzer", "..\\..\\Musik\\Walzer.wav", 250},
+      {"Einlass", ".\\Musik\\Einlass.wav", 250}, {"Walzer", "..\\..\\Musik\\Walzer.wav", 250},
+      {"Pause", std::string(kNoFileMark), 0},    {"Frühling", "C:\\Musik\\Frühling.wav", 250},
       {"Finale", "C:\\Musik\\Finale.wav", 250},
   };
   return tracks;
 }
+
+bool HasMusicFile(const Track& track) { return track.file != kNoFileMark; }
 
 std::string MusicFileOf(const Track& track) {
   return track.file.starts_with('.') ? Join(ProjectFolder(), track.file) : track.file;
@@ -87,6 +90,7 @@ void WriteProjectFiles() {
   WriteBytes(ExampleProjectBase() + ".TrackList", EncodeTrackList(ExampleTracks()));
   int pitch = 330;
   for (const Track& track : ExampleTracks()) {
+    if (!HasMusicFile(track)) continue;
     WriteBytes(MusicFileOf(track), ToneWav(pitch, track.duration_ms));
     pitch += 110;
   }

@@ -9,6 +9,7 @@
 
 #include "host/prefix/host_files.h"
 #include "host/prefix/host_layout.h"
+#include "host/prefix/locale_compiler.h"
 #include "platform/environ.h"
 #include "platform/profile.h"
 #include "platform/winpath.h"
@@ -66,6 +67,7 @@ std::vector<std::string> PrefixBuilder::Build() const {
   const std::vector<std::string> plugins = InstallPlugins();
   InstallCmd();
   LinkTools();
+  CompileChildLocale();
   WriteSettings(plugins);
   return plugins;
 }

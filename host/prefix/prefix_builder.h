@@ -13,9 +13,9 @@ struct InstallablePrograms {
 };
 
 // Lays out the prefix that QORV_PREFIX names: drive C: with the host installation, the
-// stand-in cmd.exe, the tool programs as links to the machine's own, the Windows folders
-// and the host's settings files with every installed plug-in active. Running it again
-// over an existing prefix brings it up to date.
+// stand-in cmd.exe, the tool programs as links to the machine's own, the locale they run
+// in (CompileChildLocale), the Windows folders and the host's settings files with every
+// installed plug-in active. Running it again over an existing prefix brings it up to date.
 class PrefixBuilder {
  public:
   explicit PrefixBuilder(InstallablePrograms programs) : programs_(std::move(programs)) {}

@@ -1,12 +1,20 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <vector>
 
+#include "host/prefix/host_layout.h"
 #include "host/script/script_context.h"
 #include "host/script/statement_error.h"
 #include "platform/codepage.h"
+#include "platform/pipe.h"
+#include "platform/process.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/msgbox.h"
 #include "platform/winpath.h"
@@ -90,8 +98,35 @@ void Cat(ScriptContext& context, const Statement& statement) {
   }
 }
 
+// The archive's member names as the prefix's bsdtar lists them, which reads tar and zip.
+std::string ListedMembers(const std::string& archive) {
+  std::optional<platform::process::Pipe> pipe = platform::process::Pipe::Create();
+  if (!pipe) throw StatementError("members: no pipe");
+  platform::process::Process lister = platform::process::Process::Start(
+      "\"" + Join(kToolFolder, "bsdtar.exe") + "\" -tf \"" + archive + "\"",
+      {platform::process::kNullStream, pipe->write_end.get(), platform::process::kNullStream});
+  pipe->write_end.Reset();
+  std::string listing;
+  char buffer[4096];
+  for (ssize_t count; (count = read(pipe->read_end.get(), buffer, sizeof buffer)) != 0;) {
+    if (count > 0) listing.append(buffer, static_cast<size_t>(count));
+    if (count < 0 && errno != EINTR) break;
+  }
+  if (lister.Wait() != 0) throw StatementError("members: cannot list " + archive);
+  return listing;
+}
+
+void Members(ScriptContext& context, const Statement& statement) {
+  std::istringstream listing(ListedMembers(statement.Rest(1)));
+  std::vector<std::string> members;
+  for (std::string line; std::getline(listing, line);) members.push_back(line);
+  std::ranges::sort(members);
+  for (const std::string& member : members) context.out << member << '\n';
+}
+
 constexpr StatementEntry kStatements[] = {
-    {"project", Project}, {"answer", Answer}, {"wait", Wait}, {"echo", Echo}, {"cat", Cat},
+    {"project", Project}, {"answer", Answer}, {"wait", Wait},
+    {"echo", Echo},       {"cat", Cat},       {"members", Members},
 };
 
 }  // namespace

@@ -16,11 +16,19 @@ int RunPipeline(std::string_view first, std::string_view second, std::ostream& e
   process::Process writer = process::Process::Start(
       first, {process::kInheritStream, pipe->write_end.get(), process::kInheritStream});
   pipe->write_end.Reset();
-  process::Process reader = process::Process::Start(
-      second, {pipe->read_end.get(), process::kInheritStream, process::kInheritStream});
+  std::optional<process::Process> reader;
+  try {
+    reader.emplace(process::Process::Start(
+        second, {pipe->read_end.get(), process::kInheritStream, process::kInheritStream}));
+  } catch (...) {
+    // With nobody reading, the first program ends at its next write; no child outlives us.
+    pipe->read_end.Reset();
+    writer.Wait();
+    throw;
+  }
   pipe->read_end.Reset();
   writer.Wait();
-  return reader.Wait();
+  return reader->Wait();
 }
 
 }  // namespace qorv::platform::cmd

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/cmd/command_text.h"
+#include "platform/tree_removal.h"
 #include "platform/winpath.h"
 
 namespace qorv::platform::cmd {
@@ -22,6 +23,8 @@ bool HasSwitch(const std::vector<std::string>& switches, std::string_view name) 
   return std::find(switches.begin(), switches.end(), name) != switches.end();
 }
 
+bool IsBlank(std::string_view name) { return name.find_first_not_of(' ') == name.npos; }
+
 // "dir/" would make the file system follow a link named dir; the link itself is meant.
 fs::path WithoutTrailingSeparator(fs::path path) {
   if (!path.has_filename() && path.has_relative_path()) return path.parent_path();
@@ -33,12 +36,9 @@ bool IsDriveRoot(const std::string& windows_path) {
 }
 
 bool Remove(const fs::path& folder, bool with_contents) {
+  if (with_contents) return tree_removal::RemoveTree(folder);
   std::error_code error;
-  if (with_contents) {
-    fs::remove_all(folder, error);
-  } else {
-    fs::remove(folder, error);
-  }
+  fs::remove(folder, error);
   return !error;
 }
 
@@ -51,6 +51,10 @@ int RemoveDirectory(const std::vector<std::string>& words, std::ostream& error) 
     return 1;
   }
   const std::string& windows_folder = operands.operands.front();
+  if (IsBlank(windows_folder)) {
+    error << "rmdir: no folder named\n";
+    return 1;
+  }
   if (IsDriveRoot(windows_folder)) {
     error << "rmdir: refusing to remove the root of a drive: " << windows_folder << "\n";
     return 1;
@@ -62,7 +66,7 @@ int RemoveDirectory(const std::vector<std::string>& words, std::ostream& error) 
     return 1;
   }
   if (!Remove(folder, HasSwitch(operands.switches, "/S"))) {
-    error << "rmdir: cannot remove " << windows_folder << "\n";
+    error << "rmdir: could not remove everything in " << windows_folder << "\n";
     return 1;
   }
   return 0;

@@ -1,6 +1,8 @@
 // The qorv-host program as users run it, with the archiver plug-in of this build.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
 #include "host/prefix/host_layout.h"
@@ -29,6 +31,8 @@ TEST_F(QorvHostProgramTest, InitPrefixInstallsTheArchiverAndTheExample) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("installed Plugins\\Carrovan.dll"));
   EXPECT_THAT(run.out, HasSubstr(ExampleProjectBase()));
+  EXPECT_THAT(run.out, HasSubstr("console tools run in LC_ALL=de_DE.CP1252"));
+  EXPECT_TRUE(fs::is_directory(prefix() / "locale" / "de_DE.CP1252"));
   EXPECT_TRUE(fs::is_regular_file(platform::winpath::ToHost(PluginFile("Carrovan"))));
   EXPECT_TRUE(fs::is_regular_file(platform::winpath::ToHost("C:\\windows\\system32\\cmd.exe")));
   EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Carrovan.dll", "Active"), "1");
@@ -97,7 +101,8 @@ TEST_F(QorvHostProgramTest, ControlsAUserCouldNotUseAreErrors) {
                                      HasSubstr("line 5: frmConfig.chkWm"),
                                      HasSubstr("line 6: frmConfig has no"),
                                      HasSubstr("line 8: frmMain is loaded but not shown")));
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"True", "end"}));
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{"True", R"(dialog save "Zielort wählen" -> cancel)", "end"}));
 }
 
 // The example installation, then the archiver configured and its six tool paths set the
@@ -154,6 +159,10 @@ TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
   EXPECT_THAT(lines, ::testing::Contains("sed=" + kTools + "sed.exe"));
   EXPECT_THAT(lines, ::testing::Contains("error window.state 0x800A0006"));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("msgbox \"Änderungen speichern?\"")));
+  // Both archives exported and listed, music with an umlaut in each.
+  EXPECT_EQ(std::ranges::count(lines, R"(msgbox "fertig" "Exportieren abgeschlossen")"), 2);
+  EXPECT_EQ(std::ranges::count(lines, "music/Frühling.wav"), 2);
+  EXPECT_EQ(std::ranges::count(lines, "settings.ini"), 2);
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("TextCommand text=\" 101\"")));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Connected!\"")));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Sending: seek  5000|\"")));

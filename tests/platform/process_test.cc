@@ -93,6 +93,25 @@ TEST_F(ProcessTest, ChildGetsCommandLineAndPrefixInItsEnvironment) {
             std::string(kChild) + " env QORV_CMDLINE");
 }
 
+// Console programs run in the locale of the ANSI code page that the prefix holds, as they run
+// in the user's locale on Windows; without it, in C.
+TEST_F(ProcessTest, ChildRunsInTheLocaleOfTheAnsiCodePage) {
+  testing::ScopedEnvironment environment;
+  environment.Unset("QORV_ACP");
+  environment.Set("LC_ALL", "stale");
+  environment.Set("LOCPATH", "/stale");
+  const std::string locale = std::string(kChild) + " env LC_ALL";
+  const std::string locpath = std::string(kChild) + " env LOCPATH";
+  EXPECT_EQ(Run(locale).output, "C");
+  EXPECT_EQ(Run(locpath).output, "<unset>");
+  fs::create_directories(prefix_.prefix() / "locale" / "de_DE.CP1252");
+  EXPECT_EQ(Run(locale).output, "de_DE.CP1252");
+  EXPECT_EQ(Run(locpath).output, (prefix_.prefix() / "locale").string());
+  environment.Set("QORV_ACP", "65001");
+  EXPECT_EQ(Run(locale).output, "C.UTF-8");
+  EXPECT_EQ(Run(locpath).output, "<unset>");
+}
+
 TEST_F(ProcessTest, ChildInheritsOnlyItsThreeStreams) {
   int leaky = dup(STDERR_FILENO);  // without close-on-exec
   Result result = Run(std::string(kChild) + " fds");

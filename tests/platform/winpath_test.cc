@@ -76,6 +76,19 @@ TEST_F(WinpathTest, RelativePathsStartAtTheCurrentFolder) {
   EXPECT_EQ(Normalize("D:x"), "D:\\x");
 }
 
+TEST_F(WinpathTest, AnEmptyOrBlankPathIsNeverTheCurrentFolder) {
+  SetCurrentDirectory("C:\\Program Files\\Quorvane");
+  for (const char* path : {"", " ", "   "}) {
+    EXPECT_THROW(Normalize(path), Error) << '"' << path << '"';
+    try {
+      ToHost(path);
+      ADD_FAILURE() << '"' << path << "\" mapped";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.number(), kBadFileName);
+    }
+  }
+}
+
 TEST_F(WinpathTest, LookupIgnoresCaseAndNewNamesKeepTheirs) {
   EXPECT_EQ(ToHost("C:\\PROGRAM FILES\\quorvane\\PLUGINS\\New.ini"),
             C("Program Files/Quorvane/Plugins/New.ini"));

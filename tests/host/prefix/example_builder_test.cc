@@ -9,6 +9,7 @@
 #include "host/prefix/example_show.h"
 #include "host/prefix/host_layout.h"
 #include "host/prefix/prefix_builder.h"
+#include "platform/codepage.h"
 #include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
 
@@ -44,10 +45,13 @@ std::vector<std::string> IconsNamedIn(const std::string& definition) {
 }
 
 // What the track list looks like after deleting every unprintable byte.
+// What tr -cd [:print:] keeps in a single-byte locale of the ANSI code page.
 std::string PrintableText(const std::string& bytes) {
   std::string text;
-  std::ranges::copy_if(bytes, std::back_inserter(text),
-                       [](char c) { return c >= 0x20 && c < 0x7F; });
+  std::ranges::copy_if(bytes, std::back_inserter(text), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x20 && byte < 0x7F) || byte >= 0xA0;
+  });
   return text;
 }
 
@@ -66,7 +70,7 @@ TEST_F(ExampleBuilderTest, DefinitionFilesNameIconsThatExist) {
 
 TEST_F(ExampleBuilderTest, TheProjectIsASmallShowWithStageImagesAndABackground) {
   const Project project = ReadProject(ExampleProjectBase());
-  EXPECT_EQ(project.name, "Sommerfest");
+  EXPECT_EQ(project.name, "Sommerfest 2026") << "the display name differs from the base name";
   EXPECT_TRUE(
       ExampleProjectBase().ends_with("\\Documents\\Quorvane\\Projects\\Sommerfest\\Sommerfest"));
   EXPECT_THAT(project.devices, Contains(Field(&Device::device_type, "VidmoorPlugin")));
@@ -93,17 +97,28 @@ TEST_F(ExampleBuilderTest, TheTrackListRefersToMusicFilesThatExist) {
   const std::string text = PrintableText(ReadWindowsFile(base + ".TrackList"));
   const std::string folder = base.substr(0, base.rfind('\\') + 1);
   const std::string marker = "associatedfilename";
-  int references = 0;
+  std::vector<std::string> references;
+  int skipped = 0;
   for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    if (text.compare(at + marker.size(), 3, "E\xFCL") == 0) {
+      ++skipped;
+      continue;
+    }
     const size_t end = text.find("L$keyname$", at);
     ASSERT_NE(end, std::string::npos);
-    const std::string reference = text.substr(at + marker.size(), end - 2 - at - marker.size());
-    const std::string file = reference.starts_with('.') ? folder + reference : reference;
-    EXPECT_TRUE(Exists(file)) << reference;
-    EXPECT_TRUE(ReadWindowsFile(file).starts_with("RIFF")) << reference;
-    ++references;
+    references.push_back(platform::codepage::AnsiToUtf8(
+        text.substr(at + marker.size(), end - 2 - at - marker.size())));
   }
-  EXPECT_EQ(references, 3);
+  EXPECT_EQ(skipped, 1);
+  EXPECT_THAT(references, Contains(R"(C:\Musik\Frühling.wav)"));
+  EXPECT_THAT(references, Contains(::testing::StartsWith("..\\")));
+  EXPECT_THAT(references, Contains(::testing::StartsWith(".\\")));
+  EXPECT_EQ(references.size(), 4u);
+  for (const std::string& reference : references) {
+    const std::string file = reference.starts_with('.') ? folder + reference : reference;
+    ASSERT_TRUE(Exists(file)) << reference;
+    EXPECT_TRUE(ReadWindowsFile(file).starts_with("RIFF")) << reference;
+  }
 }
 
 TEST_F(ExampleBuilderTest, TheHostFolderHoldsItsFilesAndOneActiveOutputPlugin) {

@@ -187,6 +187,41 @@ TEST_F(CmdTest, MoveAcrossFileSystemsCopiesThenRemoves) {
   EXPECT_FALSE(fs::exists(C("staging/music/song.mp3")));
 }
 
+TEST_F(CmdTest, RmdirRefusesAnEmptyOrBlankName) {
+  const fs::path current = prefix_.folder() / "current";
+  ScratchPrefix::Write(current / "keep.txt", "keep");
+  const fs::path old_current = fs::current_path();
+  fs::current_path(current);
+  for (const char* command : {R"(rmdir /Q /S "")", R"(rmdir /Q /S ")", R"(rmdir /Q /S "  ")"}) {
+    Result result = Run(command);
+    EXPECT_NE(result.status, 0) << command;
+    EXPECT_FALSE(result.error.empty()) << command;
+  }
+  fs::current_path(old_current);
+  EXPECT_EQ(ScratchPrefix::Read(current / "keep.txt"), "keep");
+}
+
+// An archive can bring a folder without write permission; it goes with the rest.
+TEST_F(CmdTest, RmdirEmptiesFoldersWithoutWritePermission) {
+  ScratchPrefix::Write(C("staging/locked/inner/a.txt"), "a");
+  ScratchPrefix::Write(C("staging/b.txt"), "b");
+  fs::permissions(C("staging/locked/inner"), fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(C("staging/locked"), fs::perms::owner_read);
+  Result result = Run(R"(rmdir /Q /S "C:\staging")");
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_FALSE(fs::exists(C("staging")));
+}
+
+TEST_F(CmdTest, PipelineWaitsForTheFirstProgramWhenTheSecondCannotStart) {
+  const fs::path marker = prefix_.folder() / "first-ended";
+  // The first program lets go of cmd.exe's error stream, so only cmd.exe's own wait can
+  // keep it from outliving cmd.exe.
+  Result result =
+      Run("sh -c \"exec 2>&-; sleep 0.3; touch '" + marker.string() + "'\" | no-such-program");
+  EXPECT_NE(result.status, 0);
+  EXPECT_TRUE(fs::exists(marker)) << "the first program ended before cmd.exe";
+}
+
 TEST_F(CmdTest, PipelineFeedsTheFirstProgramIntoTheSecond) {
   prefix_.Link("Program Files/GnuWin32/bin/cat.exe", "/usr/bin/cat");
   ScratchPrefix::Write(C("Projekt/Show.TrackList"), "C:\\Musik\\a.mp3\r\n\tC:\\b.mp3\x01\n");

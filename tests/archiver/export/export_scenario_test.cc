@@ -1,0 +1,429 @@
+// "Exportieren" as a user runs it: qorv-host on a fresh example installation, the archive
+// opened afterwards.
+#include <gmock/gmock.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "host/objects/project.h"
+#include "host/prefix/example_builder.h"
+#include "host/prefix/example_show.h"
+#include "host/prefix/host_files.h"
+#include "host/prefix/host_layout.h"
+#include "host/prefix/track_list.h"
+#include "platform/codepage.h"
+#include "platform/profile.h"
+#include "platform/winpath.h"
+#include "tests/host/host_test_support.h"
+#include "tests/platform/scoped_environment.h"
+
+extern char** environ;
+
+namespace qorv::host::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+constexpr const char* kStagingRoot = R"(C:\windows\temp\qorv_carrovan)";
+constexpr const char* kArchiveFolder = R"(C:\Exports)";
+constexpr const char* kDone = R"(msgbox "fertig" "Exportieren abgeschlossen")";
+constexpr const char* kPackingFailed =
+    R"(msgbox "Fehler" "Das Archiv konnte nicht erstellt werden")";
+constexpr const char* kDirectory = "<folder>";
+
+// Every file (its bytes) and folder (kDirectory) under a host folder, by relative path.
+using Tree = std::map<std::string, std::string>;
+
+Tree TreeOf(const fs::path& root) {
+  Tree tree;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    const std::string relative = entry.path().lexically_relative(root).string();
+    tree[relative] = entry.is_directory() ? kDirectory : ReadHostFile(entry.path());
+  }
+  return tree;
+}
+
+// Runs a program of the machine with the prefix's child locale, as the prefix's tools run.
+int RunTool(std::vector<std::string> words, const fs::path& prefix) {
+  std::vector<std::string> environment{"LOCPATH=" + (prefix / "locale").string(),
+                                       "LC_ALL=de_DE.CP1252", "PATH=/usr/bin:/bin"};
+  std::vector<char*> argv, envp;
+  for (std::string& word : words) argv.push_back(word.data());
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ToolPath(std::string_view exe) { return Join(kToolFolder, exe); }
+
+std::string Ansi(std::string_view utf8) { return platform::codepage::Utf8ToAnsi(utf8); }
+
+class ExportScenarioTest : public PrefixTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RunQorvHost({"init-prefix", prefix().string(), "--example"}, "", work()).status, 0);
+    MakeFolder(kArchiveFolder);
+    Configure("1");
+  }
+
+  static void Store(std::string_view section, std::string_view key, std::string_view value) {
+    platform::profile::WriteString(section, key, value, Join(kPluginFolder, "Carrovan.ini"));
+  }
+
+  // The settings a user makes in the two dialogs, music export on ("1") or off.
+  static void Configure(std::string_view music) {
+    Store("Settings", "preferred_fileformat", "bzip2");
+    Store("Settings", "export_music", music);
+    for (std::string_view tool : {"bsdtar", "zip", "unzip", "tr", "cat", "sed"}) {
+      Store("Paths", tool, ToolPath(std::string(tool) + ".exe"));
+    }
+  }
+
+  static std::string ArchivePath(std::string_view extension) {
+    return std::string(kArchiveFolder) + "\\Sommerfest" + std::string(extension);
+  }
+
+  // Opens the example project (or none), answers the save dialog with `archive` and clicks
+  // "Exportieren"; `after` runs next in the same script.
+  ProgramRun Export(const std::string& archive, const std::string& after = "",
+                    bool open_project = true) {
+    std::string script = open_project ? "project " + ExampleProjectBase() + "\n" : "";
+    script += "load Carrovan\nwindow Carrovan load\nwindow Carrovan show\n";
+    script += "answer file " + archive + "\nclick frmMain cmdExport\n" + after;
+    return RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
+  }
+
+  // The archive's members, unpacked with the machine's bsdtar (which reads tar and zip).
+  Tree Unpack(const std::string& archive) {
+    const fs::path into = work() / ("unpacked-" + std::to_string(++unpacked_));
+    fs::create_directories(into);
+    EXPECT_EQ(
+        RunTool({"bsdtar", "-xf", platform::winpath::ToHost(archive).string(), "-C", into.string()},
+                prefix()),
+        0);
+    return TreeOf(into);
+  }
+
+  static std::string Windows(std::string_view path) { return ReadWindowsFile(std::string(path)); }
+
+  static bool Exists(std::string_view windows_path) {
+    return fs::exists(platform::winpath::ToHost(windows_path));
+  }
+
+  static std::string ProjectFolder() {
+    const std::string base = ExampleProjectBase();
+    return base.substr(0, base.rfind('\\'));
+  }
+
+  // What the example installation's archive holds, from the installation itself.
+  static Tree ExpectedMembers(bool music) {
+    Tree tree;
+    for (const char* folder : {"etc", "custom", "ddfs", "icons", "images", "music", "outplugins",
+                               "plugins", "project", "stgimage"}) {
+      tree[folder] = kDirectory;
+    }
+    for (const Fixture& fixture : ExampleFixtures()) {
+      const std::string file = std::string(fixture.definition_name) + ".xml";
+      tree["ddfs/" + file] = Windows(Join(kDeviceFolder, file));
+    }
+    for (const Icon& icon : ExampleIcons()) {
+      tree["icons/" + std::string(icon.file_name)] =
+          Windows(Join(Join(kDeviceFolder, "Icons"), icon.file_name));
+    }
+    for (const Device& device : ReadProject(ExampleProjectBase()).devices) {
+      if (device.alt_image.empty() || device.alt_image.find('\\') != std::string::npos) continue;
+      tree["images/" + device.alt_image] =
+          Windows(Join(Join(kDeviceFolder, "Images"), device.alt_image));
+    }
+    const std::string background = ReadProject(ExampleProjectBase()).background;
+    tree["stgimage/Gartenbühne.png"] = Windows(background);
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(platform::winpath::ToHost(kPluginFolder))) {
+      const std::string name = entry.path().filename().string();
+      const bool active = IniValue(UserSettingsFile(), "Plugins\\" + name, "Active") == "1";
+      if (name.ends_with(".dll") && (active || name == "Carrovan.dll")) {
+        tree["plugins/" + name] = Windows(Join(kPluginFolder, name));
+      }
+    }
+    tree["outplugins/Qorvnet.out.dll"] = Windows(Join(kHostFolder, "Qorvnet.out.dll"));
+    for (const char* extension : {".stg", ".TrackList", ".cues"}) {
+      tree["project/Sommerfest" + std::string(extension)] =
+          Windows(ExampleProjectBase() + extension);
+    }
+    for (const char* name : {"Quorvane.cfg", "MIDIRemote.dat", "ColorLists.dat", "GoboLists.dat"}) {
+      tree["etc/" + std::string(name)] = Windows(Join(kHostFolder, name));
+    }
+    tree["etc/Carrovan.ini"] = Windows(Join(kPluginFolder, "Carrovan.ini"));
+    tree["etc/Qorv_User_Settings.ini"] = Windows(UserSettingsFile());
+    tree["etc/Qorv_Machine_Settings.ini"] = Windows(MachineSettingsFile());
+    tree["settings.ini"] =
+        Ansi("[General]\r\nstgimgname=Gartenbühne.png\r\nprojectname=Sommerfest\r\n");
+    if (music) {
+      tree["etc/tracks.conf"] = Ansi(
+          ".\\Musik\\Einlass.wav\r\n..\\..\\Musik\\Walzer.wav\r\nC:\\Musik\\Frühling.wav\r\n"
+          "C:\\Musik\\Finale.wav\r\n");
+      tree["music/Einlass.wav"] = Windows(ProjectFolder() + "\\Musik\\Einlass.wav");
+      tree["music/Walzer.wav"] = Windows(ProjectFolder() + "\\..\\..\\Musik\\Walzer.wav");
+      tree["music/Frühling.wav"] = Windows("C:\\Musik\\Frühling.wav");
+      tree["music/Finale.wav"] = Windows("C:\\Musik\\Finale.wav");
+    }
+    return tree;
+  }
+
+ private:
+  int unpacked_ = 0;
+};
+
+// What a user adds to the example that must stay out of its archive: a device whose
+// definition name differs only in case and whose image name climbs out of its folder, an
+// inactive plug-in, an active DLL of the host folder that is no output plug-in, another
+// project's file and a folder named like the project's files.
+void AddWhatStaysOut() {
+  const std::string stage = ExampleProjectBase() + ".stg";
+  const int count = std::stoi(IniValue(stage, "General", "DeviceCount"));
+  const std::string section = "Device" + std::to_string(count + 1);
+  std::string twin(ExampleFixtures().front().definition_name);
+  for (char& c : twin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  platform::profile::WriteString(section, "DefinitionName", twin, stage);
+  // A stage file may name an image that would lead out of the staging tree.
+  platform::profile::WriteString(section, "ALTIMAGE", R"(..\..\..\Entkommen.png)", stage);
+  WriteBytes(R"(C:\Program Files\Entkommen.png)", "must stay where it is");
+  platform::profile::WriteString("General", "DeviceCount", std::to_string(count + 1), stage);
+  WriteBytes(Join(kPluginFolder, "Ruhend.dll"), "inactive plug-in");
+  WriteBytes(Join(kHostFolder, "Hilfe.dll"), "no output plug-in");
+  platform::profile::WriteString("Plugins\\Hilfe.dll", "Active", "1", MachineSettingsFile());
+  const std::string project_folder =
+      ExampleProjectBase().substr(0, ExampleProjectBase().rfind('\\'));
+  WriteBytes(project_folder + "\\Fremd.stg", "another project");
+  WriteBytes(project_folder + "\\Sommerfest.d\\inner.txt", "a folder named like the project");
+}
+
+class ArchiveKindTest : public ExportScenarioTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ArchiveKindTest, ArchiveHoldsTheProjectAndItsInstallationAndNothingElseChanges) {
+  AddWhatStaysOut();
+  const std::string archive = ArchivePath(GetParam());
+  const Tree before = TreeOf(prefix());
+  const ProgramRun run = Export(archive);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(Lines(run.out), Contains(kDone));
+  EXPECT_EQ(Unpack(archive), ExpectedMembers(true));
+  Tree after = TreeOf(prefix());
+  const std::string archive_member =
+      platform::winpath::ToHost(archive).lexically_relative(prefix()).string();
+  EXPECT_EQ(after.erase(archive_member), 1u);
+  EXPECT_EQ(after, before) << "only the archive is new; the staging tree is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveKindTest, ::testing::Values(".tar.bz2", ".zip"),
+                         [](const auto& info) {
+                           return std::string(info.param).ends_with("zip") ? "Zip" : "Bzip2";
+                         });
+
+TEST_F(ExportScenarioTest, WithMusicOffNoTrackListIsReadAndTheMusicFolderStaysEmpty) {
+  Configure("0");
+  for (std::string_view tool : {"tr", "cat", "sed"}) Store("Paths", tool, "");
+  const ProgramRun run = Export(ArchivePath(".zip"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(Lines(run.out), Contains(kDone));
+  const Tree members = Unpack(ArchivePath(".zip"));
+  EXPECT_EQ(members, ExpectedMembers(false));
+  EXPECT_EQ(members.at("music"), kDirectory);
+}
+
+struct CheckCase {
+  const char* name;
+  std::function<void()> prepare;
+  std::string archive;
+  std::vector<std::string> out;
+};
+
+void PrintTo(const CheckCase& check, std::ostream* out) { *out << check.name; }
+
+const std::string kDialog = R"(dialog save "Zielort wählen" -> )";
+
+std::vector<CheckCase> CheckCases() {
+  auto clear = [](const char* tool) {
+    return [tool] {
+      platform::profile::WriteString("Paths", tool, "", Join(kPluginFolder, "Carrovan.ini"));
+    };
+  };
+  const std::string bz2 = std::string(kArchiveFolder) + "\\a.tar.bz2";
+  const std::string zip = std::string(kArchiveFolder) + "\\a.zip";
+  const std::string missing_exe = R"(msgbox "Exe nicht gefunden" "Bitte Pfad für )";
+  return {
+      {"NoSettingsFile",
+       [] { fs::remove(platform::winpath::ToHost(Join(kPluginFolder, "Carrovan.ini"))); },
+       bz2,
+       {R"(msgbox "Fehler" "Bitte erst das Plugin konfigurieren")"}},
+      {"CancelledDialog", [] {}, "cancel", {kDialog + "cancel"}},
+      {"EmptyBsdtarPath", clear("bsdtar"), bz2, {kDialog + bz2, missing_exe + "bsdtar anpassen\""}},
+      {"EmptyZipPath", clear("zip"), zip, {kDialog + zip, missing_exe + "zip anpassen\""}},
+      {"EmptyTrPath", clear("tr"), zip, {kDialog + zip, missing_exe + "tr anpassen\""}},
+      {"EmptyCatPath", clear("cat"), zip, {kDialog + zip, missing_exe + "cat anpassen\""}},
+      {"EmptySedPathThoughSedNeverRuns",
+       clear("sed"),
+       zip,
+       {kDialog + zip, missing_exe + "sed anpassen\""}},
+      {"TrCheckedBeforeCat",
+       [clear] {
+         clear("cat")();
+         clear("tr")();
+       },
+       zip,
+       {kDialog + zip, missing_exe + "tr anpassen\""}},
+      {"NoMachineSettingsFile",
+       [] { fs::remove(platform::winpath::ToHost(MachineSettingsFile())); },
+       bz2,
+       {kDialog + bz2,
+        R"(msgbox "Fehler" "Qorv muss ein mal beendet worden sein, damit das Plugin funktioniert")"}},
+      {"ExtensionNeitherBz2NorZip",
+       clear("bsdtar"),
+       std::string(kArchiveFolder) + "\\a.tar.gz",
+       {kDialog + kArchiveFolder + "\\a.tar.gz",
+        R"(msgbox "Fehler" "Bitte als .tar.bz2 oder .zip speichern")"}},
+      {"ArchiveInsideTheStagingTree",
+       [] {},
+       std::string(kStagingRoot) + "\\etc\\a.zip",
+       {kDialog + kStagingRoot + "\\etc\\a.zip",
+        R"(msgbox "Fehler" "Das Archiv darf nicht im Zwischenordner C:\windows\temp\qorv_carrovan\ liegen, bitte einen anderen Ort wählen")"}},
+  };
+}
+
+class ExportCheckTest : public ExportScenarioTest,
+                        public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(ExportCheckTest, EndsWithItsMessageCreatingNothing) {
+  GetParam().prepare();
+  const Tree before = TreeOf(prefix());
+  const ProgramRun run = Export(GetParam().archive);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), GetParam().out);
+  EXPECT_EQ(TreeOf(prefix()), before) << "no staging folder, no archive";
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, ExportCheckTest, ::testing::ValuesIn(CheckCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExportScenarioTest, MachineSettingsFileFromEitherPlace) {
+  const std::string bytes = Windows(MachineSettingsFile());
+  for (const char* place : {"QORV_CSIDL_35", "QORV_ALLUSERSPROFILE"}) {
+    SCOPED_TRACE(place);
+    qorv::testing::ScopedEnvironment environment;
+    environment.Set("QORV_CSIDL_35", R"(C:\Leer)");
+    environment.Set("QORV_ALLUSERSPROFILE", R"(C:\AuchLeer)");
+    environment.Set(place, R"(C:\Hier)");
+    fs::remove(platform::winpath::ToHost(MachineSettingsFile()));
+    WriteBytes(R"(C:\Hier\Fennoria\Quorvane\Qorv_Machine_Settings.ini)", bytes);
+    const std::string archive = ArchivePath(std::string("-") + place + ".zip");
+    ASSERT_THAT(Lines(Export(archive).out), Contains(kDone));
+    const Tree members = Unpack(archive);
+    EXPECT_EQ(members.at("etc/Qorv_Machine_Settings.ini"), bytes);
+    EXPECT_TRUE(members.contains("outplugins/Qorvnet.out.dll"));
+    fs::remove_all(platform::winpath::ToHost(R"(C:\Hier)"));
+  }
+}
+
+TEST_F(ExportScenarioTest, WhatAnEarlierRunLeftNeverReachesTheArchive) {
+  WriteBytes(std::string(kStagingRoot) + "\\etc\\tracks.conf", "C:\\alt\\Alt.wav\r\n");
+  WriteBytes(std::string(kStagingRoot) + "\\project\\Alt.stg", "old project");
+  WriteBytes(std::string(kStagingRoot) + "\\custom\\gesperrt\\innen.txt", "locked in");
+  fs::permissions(platform::winpath::ToHost(std::string(kStagingRoot) + "\\custom\\gesperrt"),
+                  fs::perms::owner_read | fs::perms::owner_exec);
+  const ProgramRun run = Export(ArchivePath(".tar.bz2"));
+  ASSERT_THAT(Lines(run.out), Contains(kDone));
+  EXPECT_EQ(Unpack(ArchivePath(".tar.bz2")), ExpectedMembers(true));
+  EXPECT_FALSE(Exists(kStagingRoot));
+}
+
+TEST_F(ExportScenarioTest, AFailedPackingIsReportedAndKeepsTheOldArchive) {
+  const std::string archive = ArchivePath(".tar.bz2");
+  // A packer that exits with an error, one that cannot start, one that writes nothing.
+  fs::create_symlink("/bin/true", platform::winpath::ToHost(ToolPath("true.exe")));
+  for (const std::string& packer :
+       {ToolPath("sed.exe"), ToolPath("fehlt.exe"), ToolPath("true.exe")}) {
+    SCOPED_TRACE(packer);
+    Store("Paths", "bsdtar", packer);
+    WriteBytes(archive, "old archive");
+    const ProgramRun run = Export(archive);
+    EXPECT_THAT(Lines(run.out), Contains(kPackingFailed));
+    EXPECT_THAT(Lines(run.out), ::testing::Not(Contains(kDone)));
+    EXPECT_EQ(Windows(archive), "old archive");
+    EXPECT_EQ(TreeOf(platform::winpath::ToHost(kArchiveFolder)).size(), 1u) << "no stray file";
+    EXPECT_FALSE(Exists(kStagingRoot));
+  }
+}
+
+TEST_F(ExportScenarioTest, AnExistingArchiveIsReplacedNotUpdated) {
+  const std::string archive = ArchivePath(".zip");
+  WriteBytes(std::string(kArchiveFolder) + "\\alt.txt", "from an old archive");
+  ASSERT_EQ(RunTool({"zip", "-j", platform::winpath::ToHost(archive).string(),
+                     platform::winpath::ToHost(std::string(kArchiveFolder) + "\\alt.txt").string()},
+                    prefix()),
+            0);
+  fs::remove(platform::winpath::ToHost(std::string(kArchiveFolder) + "\\alt.txt"));
+  ASSERT_THAT(Lines(Export(archive).out), Contains(kDone));
+  EXPECT_EQ(Unpack(archive), ExpectedMembers(true));
+  EXPECT_EQ(TreeOf(platform::winpath::ToHost(kArchiveFolder)).size(), 1u) << "no stray file";
+}
+
+TEST_F(ExportScenarioTest, TheStagingTreeIsGoneWhenTheCompletionIsShown) {
+  const ProgramRun run =
+      Export(ArchivePath(".zip"), std::string("cat ") + kStagingRoot + "\\settings.ini\n");
+  EXPECT_THAT(Lines(run.out), Contains(kDone));
+  EXPECT_THAT(run.err, HasSubstr("cat: cannot read"));
+}
+
+TEST_F(ExportScenarioTest, ATrPathWithABlankWorks) {
+  const std::string tr = R"(C:\Program Files\Meine Werkzeuge\tr.exe)";
+  MakeFolder(R"(C:\Program Files\Meine Werkzeuge)");
+  fs::create_symlink("/usr/bin/tr", platform::winpath::ToHost(tr));
+  Store("Paths", "tr", tr);
+  ASSERT_THAT(Lines(Export(ArchivePath(".zip")).out), Contains(kDone));
+  EXPECT_EQ(Unpack(ArchivePath(".zip")), ExpectedMembers(true));
+}
+
+TEST_F(ExportScenarioTest, AReferenceThatCannotBeParsedIsReportedWrittenAndTried) {
+  WriteBytes(ExampleProjectBase() + ".TrackList",
+             EncodeTrackList(
+                 {{"Ohne Pfad", "Lied.wav", 250}, {"Einlass", R"(.\Musik\Einlass.wav)", 250}}));
+  const ProgramRun run = Export(ArchivePath(".zip"));
+  EXPECT_THAT(
+      Lines(run.out),
+      ::testing::IsSupersetOf(
+          {R"(msgbox "Ungültiger Pfad" "Konnte folgenden Pfad nicht parsen: Lied.wav Bitte im Quorvane Forum posten")",
+           kDone}));
+  const Tree members = Unpack(ArchivePath(".zip"));
+  EXPECT_EQ(members.at("etc/tracks.conf"), "Lied.wav\r\n.\\Musik\\Einlass.wav\r\n");
+  EXPECT_TRUE(members.contains("music/Einlass.wav"));
+  EXPECT_FALSE(members.contains("music/Lied.wav"));
+}
+
+TEST_F(ExportScenarioTest, WithNoProjectOpenNoProjectFilesAreExported) {
+  WriteBytes(platform::winpath::ToWindows(work() / ".stg"), "not a project");
+  WriteBytes(platform::winpath::ToWindows(work() / "x.TrackList"), "not a track list");
+  const ProgramRun run = Export(ArchivePath(".zip"), "", false);
+  ASSERT_THAT(Lines(run.out), Contains(kDone));
+  const Tree members = Unpack(ArchivePath(".zip"));
+  EXPECT_EQ(members.at("project"), kDirectory);
+  EXPECT_FALSE(members.contains("project/.stg"));
+  EXPECT_EQ(members.at("music"), kDirectory);
+  EXPECT_EQ(members.at("etc/tracks.conf"), "");
+  EXPECT_EQ(members.at("settings.ini"), "[General]\r\nstgimgname=\r\nprojectname=\r\n");
+  EXPECT_TRUE(members.contains("etc/Carrovan.ini"));
+}
+
+}  // namespace
+}  // namespace qorv::host::testing
