@@ -133,6 +133,11 @@ class Mover {
   std::map<std::string, std::string> moved_;
 };
 
+// A host file name a Windows folder can hold: a backslash in it would name a subfolder.
+bool IsWindowsName(const std::string& name) {
+  return winpath::IsValidName(name) && name.find('\\') == name.npos;
+}
+
 // The entries of a destination folder by their case-folded names, listed once: finding
 // each new name's place by listing the folder again made a move of many files into one
 // folder take a time growing with the square of their number.
@@ -162,7 +167,7 @@ int MoveInto(const Source& source, const std::string& windows_destination, Mover
   const fs::path from_folder = winpath::ToHost(source.windows_folder);
   FolderIndex destination(winpath::ToHost(windows_destination));
   for (const fileapi::FoundFile& file : source.files) {
-    if (!winpath::IsValidName(file.name)) {
+    if (!IsWindowsName(file.name)) {
       mover.CannotMove(file, windows_destination);
       continue;
     }

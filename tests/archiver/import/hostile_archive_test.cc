@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/environ.h"
-#include "tests/archiver/import/checksum_listing.h"
-#include "tests/archiver/import/import_fixture.h"
+#include "tests/archiver/import/guarded_import.h"
 
 namespace qorv::carrovan {
 namespace {
@@ -39,8 +37,6 @@ struct HostileArchive {
 constexpr const char* kSpot = "Program Files/Quorvane/Devices/Spot.xml";
 constexpr const char* kProjectFile = "Shows/Gala/Gala.stg";
 constexpr const char* kStageImage = "Program Files/Quorvane/Resources/Stage Images/Bühne.png";
-// Stands for the user's documents folder, where music goes.
-constexpr std::string_view kDocuments = "<documents>/";
 
 TarEntry File(std::string name, std::string content = "bytes") {
   return {std::move(name), std::move(content)};
@@ -226,7 +222,7 @@ const std::vector<HostileArchive>& Table() {
       {"TwentyThousandMembers", ManyMembers, ManyPlaced(), ImportTest::kDone},
       {"TwoGigabytesOfZeros",
        Sparse,
-       {std::string(kDocuments) + "Stille.wav"},
+       {std::string(GuardedImportTest::kDocuments) + "Stille.wav"},
        ImportTest::kDone,
        nullptr,
        false},
@@ -315,64 +311,16 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return std::string(info.param.archive->name) + "_" + KindName(info.param.kind);
 }
 
-class HostileArchiveTest : public ImportTest, public ::testing::WithParamInterface<Case> {
- protected:
-  HostileArchiveTest() {
-    // The temporary folder exists on every installation; only the staging folder in it is
-    // the import's own.
-    fs::create_directories(StagingFolder().parent_path());
-    ScratchPrefix::Write(decoy / "secret.txt", "secret");
-    ScratchPrefix::Write(decoy / "victim.stg", "[General]\r\nBackground=untouched\r\n");
-    ScratchPrefix::Write(HostFolder() / "Devices/Other.xml", "this installation's");
-    ScratchPrefix::Write(HostFolder() / "Quorvane.cfg", "this installation's");
-    ScratchPrefix::Write(ProjectFolder() / "Gala.notes", "this installation's");
-  }
-
-  // The host path of a placed file.
-  fs::path Placed(const std::string& file) const {
-    if (file.starts_with(kDocuments)) {
-      return SpecialFolder(platform::environ::kCsidlPersonal) / file.substr(kDocuments.size());
-    }
-    return prefix.drive_c() / file;
-  }
-
-  // The prefix's entries, relative to the prefix, that this row may change: its placed
-  // files and the folders above them.
-  std::set<std::string> MayChange(const std::vector<std::string>& placed) const {
-    std::set<std::string> entries;
-    for (const std::string& file : placed) {
-      for (fs::path path = fs::relative(Placed(file), prefix.prefix()); !path.empty();
-           path = path.parent_path()) {
-        entries.insert(path.string());
-      }
-    }
-    return entries;
-  }
-};
+class HostileArchiveTest : public GuardedImportTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(HostileArchiveTest, NothingOutsideItsPlacesChangesAndTheOutcomeIsTold) {
   const HostileArchive& row = *GetParam().archive;
   const std::string message =
       GetParam().kind == ArchiveKind::kZip && row.zip_message ? row.zip_message : row.message;
-  const std::vector<std::string> placed =
-      message == kUnpackFailed ? std::vector<std::string>{} : row.placed;
   const fs::path archive_path = row.craft({archive, GetParam().kind, decoy});
-  const ChecksumListing prefix_before = ListChecksums(prefix.prefix());
-  const ChecksumListing decoy_before = ListChecksums(decoy);
 
-  Import(archive_path);
-
-  EXPECT_EQ(ListChecksums(decoy), decoy_before);
-  const std::set<std::string> may_change = MayChange(placed);
-  std::set<std::string> changed_elsewhere;
-  for (const std::string& entry : ChangedEntries(prefix_before, ListChecksums(prefix.prefix()))) {
-    if (!may_change.contains(entry)) changed_elsewhere.insert(entry);
-  }
-  EXPECT_EQ(changed_elsewhere, std::set<std::string>{});
-  for (const std::string& file : placed) {
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Placed(file)))) << file;
-  }
-  EXPECT_EQ(MessageLines(), std::vector<std::string>{message});
+  ImportAndExpect(archive_path, message == kUnpackFailed ? std::vector<std::string>{} : row.placed,
+                  message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Crafted, HostileArchiveTest, ::testing::ValuesIn(Cases()), CaseName);
