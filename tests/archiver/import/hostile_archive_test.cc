@@ -109,6 +109,14 @@ fs::path Corrupted(const Crafting& c) {
   return archive;
 }
 
+// The packed archive under a new name in its folder.
+fs::path Renamed(const Crafting& c, const std::string& name) {
+  const fs::path packed = Packed(c);
+  const fs::path renamed = packed.parent_path() / (name + ArchiveExtension(c.kind));
+  fs::rename(packed, renamed);
+  return renamed;
+}
+
 const std::vector<HostileArchive>& Table() {
   static const std::vector<HostileArchive> table{
       {"DotDotMember",
@@ -226,6 +234,14 @@ const std::vector<HostileArchive>& Table() {
        ImportTest::kDone,
        nullptr,
        false},
+      {"ArchiveNameOfShellCharacters",
+       [](const Crafting& c) { return Renamed(c, "Gala & Co; $HOME `touch x` 100% Bühne"); },
+       {kSpot},
+       ImportTest::kDone},
+      {"ArchiveNameWithAQuote",
+       [](const Crafting& c) { return Renamed(c, "Gala\" & touch x & \""); },
+       {},
+       ImportTest::kUnpackFailed},
       {"Truncated",
        [](const Crafting& c) { return Cut(Packed(c), 0.5); },
        {},
