@@ -213,7 +213,7 @@ const std::vector<HostileArchive>& Table() {
                              File("ddfs/back\\slash.xml"), File("ddfs/pipe|.xml")});
        },
        {kSpot},
-       "msgbox \"Fehler\" \"Folgende Teile wurden nicht übernommen: ddfs\""},
+       "msgbox \"Fehler\" \"Folgende Teile wurden nicht übernommen: ddfs\" -> ok"},
       {"FolderWithoutWritePermission",
        [](const Crafting& c) {
          return Pack(c, {Folder("ddfs/", 0555), File("ddfs/Spot.xml", "spot"), Folder("etc/", 0500),

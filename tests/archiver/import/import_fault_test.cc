@@ -61,19 +61,19 @@ const std::vector<ImportFault>& Faults() {
        nullptr,
        kConfiguration,
        {kSpot, kProject},
-       R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: etc\Quorvane.cfg")"},
+       R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: etc\Quorvane.cfg" -> ok)"},
       {"ReadOnlyProjectFile",
        ArchiveKind::kZip,
        nullptr,
        kProject,
        {kSpot, kConfiguration},
-       R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: project")"},
+       R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: project" -> ok)"},
       {"ReadOnlyProjectFolder",
        ArchiveKind::kBz2,
        nullptr,
        "Shows/Gala",
        {kSpot, kConfiguration},
-       R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: project")"},
+       R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: project" -> ok)"},
   };
   return faults;
 }

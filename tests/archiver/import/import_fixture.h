@@ -20,11 +20,11 @@ class ImportTest : public CarrovanTest {
  public:
   static constexpr const char* kProjectBase = R"(C:\Shows\Gala\Gala)";
   static constexpr const char* kDone =
-      R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten")";
+      R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten" -> ok)";
   static constexpr const char* kUnpackFailed =
-      R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden")";
+      R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden" -> ok)";
   static constexpr const char* kNothingPlaced =
-      R"(msgbox "Fehler" "Das Archiv enthält nichts, was übernommen werden kann")";
+      R"(msgbox "Fehler" "Das Archiv enthält nichts, was übernommen werden kann" -> ok)";
 
  protected:
   ImportTest();
