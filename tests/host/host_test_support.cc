@@ -37,7 +37,8 @@ std::string IniValue(std::string_view windows_file, std::string_view section,
 }
 
 ProgramRun RunQorvHost(const std::vector<std::string>& arguments, std::string_view input,
-                       const std::filesystem::path& work) {
+                       const std::filesystem::path& work,
+                       const std::vector<std::string>& launcher) {
   const std::filesystem::path in = work / "stdin.txt";
   const std::filesystem::path out = work / "stdout.txt";
   const std::filesystem::path err = work / "stderr.txt";
@@ -47,7 +48,8 @@ ProgramRun RunQorvHost(const std::vector<std::string>& arguments, std::string_vi
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> words{QORV_HOST_PROGRAM};
+  std::vector<std::string> words = launcher;
+  words.push_back(QORV_HOST_PROGRAM);
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
