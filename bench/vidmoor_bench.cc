@@ -16,6 +16,7 @@
 #include "mediaremote/vidmoor_plugin.h"
 #include "platform/unique_fd.h"
 #include "tests/platform/loopback_server.h"
+#include "tests/platform/port_lock.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ BENCHMARK(BM_MessageHandleOutsideTheFourChannels)->Repetitions(5)->ReportAggrega
 
 // From the command channel's change to the command's last byte read by the server.
 void BM_CommandChannelToLoopbackServer(benchmark::State& state) {
+  const qorv::testing::PortLock port_lock(vidmoor::ServerPort);
   LoopbackServer server(vidmoor::ServerPort);
   if (!server.listening()) return state.SkipWithError("port 12679 is taken");
   MediaRemote remote;

@@ -83,8 +83,11 @@ std::string_view LastComponent(std::string_view path) {
 // `where` is the entry's path relative to `folder_fd`, `name` its name as stored.
 std::optional<FoundFile> Describe(int folder_fd, const char* where, std::string name) {
   struct stat info;
-  if (fstatat(folder_fd, where, &info, 0) != 0) return std::nullopt;
+  if (fstatat(folder_fd, where, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   FoundFile found;
+  found.special = !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+  // A link is described by what it points to; a dangling one as a file.
+  if (S_ISLNK(info.st_mode)) fstatat(folder_fd, where, &info, 0);
   found.hidden = name.front() == '.';
   found.name = std::move(name);
   found.directory = S_ISDIR(info.st_mode);

@@ -12,6 +12,10 @@ struct FoundFile {
   bool directory = false;
   bool hidden = false;  // its name starts with "."
   bool read_only = false;
+  // Neither a plain file nor a folder: a symbolic link (whatever it points to, if
+  // anything), a device, a pipe or a socket. `directory` and `read_only` then describe
+  // what a link points to.
+  bool special = false;
 };
 
 // Windows pattern match of one name: "*" any run, "?" one character, ignoring case;
@@ -38,7 +42,8 @@ bool CopyFileStrict(std::string_view from, std::string_view to, bool fail_if_exi
 // replacing an existing target in one step. False, with nothing changed, on failure.
 bool MoveFileReplacing(std::string_view from, std::string_view to);
 
-// Deletes a file (never a folder); false when it cannot.
+// Deletes a file, or a link or other special entry itself (never what a link points
+// to), never a folder; false when it cannot.
 bool DeleteFile(std::string_view windows_path);
 
 // Removes a folder and everything in it as far as it can (tree_removal::RemoveTree); true

@@ -44,15 +44,6 @@ ui::CommonDialog OpenDialogDesign() {
   return dialog;
 }
 
-// A text the file system cannot even examine names no file; typing goes on undisturbed.
-bool NamesAFile(const std::string& path) {
-  try {
-    return modCarrovan::FileExists(path);
-  } catch (const platform::Error&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 frmPath& frmPath::Instance() {
@@ -116,7 +107,8 @@ void frmPath::OnLoad() {
 
 void frmPath::CheckToolPaths() {
   for (const ToolRow& row : rows_) {
-    row.label->set_fore_color(NamesAFile(row.text_box->text()) ? ui::kColorGreen : ui::kColorRed);
+    row.label->set_fore_color(modCarrovan::NamesAFile(row.text_box->text()) ? ui::kColorGreen
+                                                                            : ui::kColorRed);
   }
 }
 

@@ -9,7 +9,7 @@
 #include "archiver/export/open_project.h"
 #include "archiver/export/packing.h"
 #include "archiver/export/project_gathering.h"
-#include "archiver/export/skip_on_error.h"
+#include "archiver/support/skip_on_error.h"
 #include "archiver/export/staging_tree.h"
 #include "archiver/support/app_path.h"
 #include "archiver/support/archive_layout.h"

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "archiver/export/export_command.h"
+#include "archiver/import/project_import.h"
 #include "archiver/plugin/qorv_helper.h"
 #include "archiver/plugin/settings_file.h"
 #include "archiver/support/mod_carrovan.h"
@@ -70,6 +71,7 @@ frmMain::frmMain()
   cmdExport.on_click = [this] {
     RunCommand([this] { ExportProject(IniFile, dlgSave, QorvHelper().Get()); });
   };
+  cmdImport.on_click = [this] { RunCommand([this] { ProjectImport(*this).Run(); }); };
 }
 
 void frmMain::RunCommand(const std::function<void()>& command) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/environ.h"
+#include "platform/error.h"
 #include "platform/fileapi.h"
 #include "platform/textcase.h"
 #include "platform/utf8.h"
@@ -22,6 +23,14 @@ bool FileExists(std::string_view path_name) {
   if (path_name.empty()) return false;
   std::vector<platform::fileapi::FoundFile> found = platform::fileapi::FindFilesStrict(path_name);
   return std::any_of(found.begin(), found.end(), IsOrdinaryFile);
+}
+
+bool NamesAFile(std::string_view path_name) {
+  try {
+    return FileExists(path_name);
+  } catch (const platform::Error&) {
+    return false;
+  }
 }
 
 std::string SpecialFolderPath(int folder) { return platform::environ::SpecialFolder(folder); }

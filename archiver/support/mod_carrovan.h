@@ -12,6 +12,9 @@ namespace qorv::carrovan::modCarrovan {
 // a search. A name the file system rejects throws platform::Error.
 bool FileExists(std::string_view path_name);
 
+// FileExists, with a path the file system rejects counted as naming no file.
+bool NamesAFile(std::string_view path_name);
+
 // The special folder's path without trailing backslash, or "".
 std::string SpecialFolderPath(int folder);
 

@@ -1,10 +1,16 @@
 #include "platform/cmd/move_files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <map>
 
 #include "platform/cmd/command_text.h"
 #include "platform/error.h"
+#include "platform/file_mode.h"
 #include "platform/fileapi.h"
+#include "platform/textcase.h"
 #include "platform/winpath.h"
 
 namespace qorv::platform::cmd {
@@ -14,7 +20,7 @@ namespace {
 
 struct Source {
   std::string windows_folder;
-  std::vector<std::string> names;
+  std::vector<fileapi::FoundFile> files;
   bool pattern = false;
 };
 
@@ -32,7 +38,7 @@ bool HasWildcard(std::string_view windows_path) {
 Source MatchingFiles(const std::string& windows_source) {
   Source source{FolderOf(windows_source), {}, HasWildcard(windows_source)};
   for (const fileapi::FoundFile& found : fileapi::FindFiles(windows_source)) {
-    if (!found.directory) source.names.push_back(found.name);
+    if (!found.directory || found.special) source.files.push_back(found);
   }
   return source;
 }
@@ -49,60 +55,116 @@ bool IsNewNameInFolder(const std::string& windows_path) {
   return fs::is_directory(winpath::ToHost(windows_path).parent_path(), ignored);
 }
 
+// Why the file may not take the place of `to`, or nullptr when it may. A link is never
+// moved: across file systems its target's bytes would be copied in its place.
+const char* Refusal(const fileapi::FoundFile& file, const fs::path& to, bool replace) {
+  if (file.special) return "not a plain file";
+  struct stat info;
+  if (lstat(to.c_str(), &info) != 0) return nullptr;
+  if (S_ISDIR(info.st_mode)) return "a folder of that name is in the way";
+  if (!replace) return "a file of that name exists";
+  if (IsReadOnly(info.st_mode)) return "access denied";
+  return nullptr;
+}
+
+// Across file systems the copy goes to a new name first, so that the file it replaces is
+// never written through, and stays whole when the copy fails.
+bool CopyThenRemove(const fs::path& from, const fs::path& to, std::error_code& error) {
+  fs::path partial = to;
+  partial += ".qorv-move";
+  if (fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error)) {
+    fs::rename(partial, to, error);
+    if (!error) return fs::remove(from, error);
+  }
+  std::error_code ignored;
+  fs::remove(partial, ignored);
+  return false;
+}
+
 bool MoveFile(const fs::path& from, const fs::path& to) {
   std::error_code error;
   fs::rename(from, to, error);
   if (error == std::errc::cross_device_link) {
     error.clear();
-    if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) {
-      fs::remove(from, error);
-    }
+    CopyThenRemove(from, to, error);
   }
   return !error;
 }
 
-int MoveInto(const Source& source, const std::string& windows_destination, std::ostream& error) {
-  fs::path from_folder = winpath::ToHost(source.windows_folder);
-  int status = 0;
-  for (const std::string& name : source.names) {
+class Mover {
+ public:
+  Mover(std::ostream& error, bool replace) : error_(error), replace_(replace) {}
+
+  void Move(const std::string& windows_folder, const fileapi::FoundFile& file,
+            const std::string& windows_to, const std::string& shown_destination) {
+    const std::string folded = textcase::Fold(windows_to);
+    if (auto earlier = moved_.find(folded); earlier != moved_.end()) {
+      Fail(file.name, shown_destination, "differs only in letter case from " + earlier->second);
+      return;
+    }
     try {
-      if (MoveFile(from_folder / name, winpath::ToHost(windows_destination + "\\" + name))) {
-        continue;
+      fs::path to = winpath::ToHost(windows_to);
+      if (const char* refusal = Refusal(file, to, replace_)) {
+        Fail(file.name, shown_destination, refusal);
+        return;
+      }
+      if (MoveFile(winpath::ToHost(windows_folder) / file.name, to)) {
+        moved_.emplace(folded, file.name);
+        return;
       }
     } catch (const Error&) {
       // Falls through to the report: the name cannot exist in the destination.
     }
-    error << "move: cannot move " << name << " to " << windows_destination << "\n";
-    status = 1;
+    Fail(file.name, shown_destination, "cannot move");
   }
-  return status;
+
+  int status() const { return status_; }
+
+ private:
+  void Fail(const std::string& name, const std::string& destination, const std::string& why) {
+    error_ << "move: " << name << " to " << destination << ": " << why << "\n";
+    status_ = 1;
+  }
+
+  std::ostream& error_;
+  bool replace_;
+  int status_ = 0;
+  // Destinations filled by this command, by their case-folded Windows path.
+  std::map<std::string, std::string> moved_;
+};
+
+int MoveInto(const Source& source, const std::string& windows_destination, Mover& mover) {
+  for (const fileapi::FoundFile& file : source.files) {
+    mover.Move(source.windows_folder, file, windows_destination + "\\" + file.name,
+               windows_destination);
+  }
+  return mover.status();
 }
 
-int Rename(const Source& source, const std::string& windows_destination, std::ostream& error) {
-  fs::path from = winpath::ToHost(source.windows_folder) / source.names.front();
-  if (MoveFile(from, winpath::ToHost(windows_destination))) return 0;
-  error << "move: cannot move " << source.names.front() << " to " << windows_destination << "\n";
-  return 1;
+int Rename(const Source& source, const std::string& windows_destination, Mover& mover) {
+  mover.Move(source.windows_folder, source.files.front(), windows_destination, windows_destination);
+  return mover.status();
 }
 
 }  // namespace
 
 int MoveFiles(const std::vector<std::string>& words, std::ostream& error) {
   Operands operands = SortSwitches(words);
-  bool switches_understood =
-      operands.switches.empty() || (operands.switches.size() == 1 && operands.switches[0] == "/Y");
+  bool replace = operands.switches.size() == 1 && operands.switches[0] == "/Y";
+  bool switches_understood = operands.switches.empty() || replace;
   if (!switches_understood || operands.operands.size() != 2 || operands.operands[1].empty()) {
     error << "move: expected [/Y], a source and a destination\n";
     return 1;
   }
   const std::string& destination = operands.operands[1];
   Source source = MatchingFiles(operands.operands[0]);
-  if (source.names.empty()) {
+  if (source.files.empty()) {
     error << "move: no file matches " << operands.operands[0] << "\n";
     return 1;
   }
-  if (IsFolder(destination)) return MoveInto(source, destination, error);
-  if (!source.pattern && IsNewNameInFolder(destination)) return Rename(source, destination, error);
+  Mover mover(error, replace);
+  if (IsFolder(destination)) return MoveInto(source, destination, mover);
+  if (!source.pattern && IsNewNameInFolder(destination)) return Rename(source, destination, mover);
   error << "move: no such destination folder: " << destination << "\n";
   return 1;
 }

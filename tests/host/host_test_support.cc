@@ -74,4 +74,29 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+Tree TreeOf(const std::filesystem::path& root) {
+  Tree tree;
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::recursive_directory_iterator(root)) {
+    const std::string relative = entry.path().lexically_relative(root).string();
+    tree[relative] = entry.is_directory() ? kDirectory : ReadHostFile(entry.path());
+  }
+  return tree;
+}
+
+int RunTool(std::vector<std::string> words, const std::filesystem::path& prefix) {
+  std::vector<std::string> environment{"LOCPATH=" + (prefix / "locale").string(),
+                                       "LC_ALL=de_DE.CP1252", "PATH=/usr/bin:/bin"};
+  std::vector<char*> argv, envp;
+  for (std::string& word : words) argv.push_back(word.data());
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace qorv::host::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,16 @@ ProgramRun RunQorvHost(const std::vector<std::string>& arguments, std::string_vi
                        const std::vector<std::string>& launcher = {});
 
 std::vector<std::string> Lines(const std::string& text);
+
+// What TreeOf gives for a folder.
+inline constexpr const char* kDirectory = "<folder>";
+
+// Every file (its bytes) and folder (kDirectory) under a host folder, by relative path.
+using Tree = std::map<std::string, std::string>;
+Tree TreeOf(const std::filesystem::path& root);
+
+// Runs a program of the machine with the prefix's child locale, as the prefix's tools run;
+// its exit status.
+int RunTool(std::vector<std::string> words, const std::filesystem::path& prefix);
 
 }  // namespace qorv::host::testing

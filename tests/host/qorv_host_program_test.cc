@@ -9,6 +9,7 @@
 #include "host/prefix/prefix_builder.h"
 #include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
+#include "tests/platform/port_lock.h"
 
 namespace qorv::host::testing {
 namespace {
@@ -148,6 +149,7 @@ TEST_F(QorvHostProgramTest, ConfiguringTheArchiverWritesEveryKeyOfItsSettingsFil
 }
 
 TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
+  const qorv::testing::PortLock port_lock(12679);  // the demo's media server listens there
   const ProgramRun run = RunQorvHost({"demo"}, "", work());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);

@@ -10,6 +10,7 @@
 #include "platform/unique_fd.h"
 #include "tests/mediaremote/vidmoor_fixture.h"
 #include "tests/platform/loopback_server.h"
+#include "tests/platform/port_lock.h"
 
 namespace qorv::vidmoor {
 namespace {
@@ -60,6 +61,7 @@ class MediaProtocolTest : public testing::VidmoorTest {
     return true;
   }
 
+  qorv::testing::PortLock port_lock_{ServerPort};
   LoopbackServer server_{ServerPort};
 };
 
@@ -256,6 +258,7 @@ TEST_F(MediaProtocolTest, CommandsForAServerThatNeverReadsQueueUpToABoundThenDro
 // A server whose queue of unaccepted connections is full lets a new connection wait.
 class SlowServerTest : public testing::VidmoorTest {
  protected:
+  qorv::testing::PortLock port_lock_{ServerPort};
   LoopbackServer server_{ServerPort, 0, /*backlog=*/0};
 };
 

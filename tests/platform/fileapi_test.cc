@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 
 #include "platform/error.h"
 #include "tests/platform/scratch_prefix.h"
@@ -94,11 +95,44 @@ TEST_F(FileapiTest, OnlyTheStrictSearchReportsBadNames) {
   EXPECT_EQ(FindFilesStrict("C:\\Data\\f*").size(), 1u);
 }
 
-TEST_F(FileapiTest, FindFilesFollowsSymlinksToFiles) {
+TEST_F(FileapiTest, FindFilesMarksLinksAndOtherSpecialEntries) {
   fs::create_symlink(C("Data/file.txt"), C("Data/link.dat"));
+  fs::create_directory_symlink(C("Data/Sub.txt"), C("Data/folder.dat"));
+  fs::create_symlink(C("Data/missing"), C("Data/dangling.dat"));
+  ASSERT_EQ(mkfifo(C("Data/pipe.dat").c_str(), 0644), 0);
+  prefix_.Write(C("Data/plain.dat"), "plain");
+  struct Expected {
+    bool special;
+    bool directory;
+  };
+  const std::map<std::string, Expected> expected{
+      {"dangling.dat", {true, false}}, {"folder.dat", {true, true}},  {"link.dat", {true, false}},
+      {"pipe.dat", {true, false}},     {"plain.dat", {false, false}},
+  };
   std::vector<FoundFile> found = FindFiles("C:\\Data\\*.dat");
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_FALSE(found[0].directory);
+  ASSERT_EQ(found.size(), expected.size());
+  for (const FoundFile& f : found) {
+    EXPECT_EQ(f.special, expected.at(f.name).special) << f.name;
+    EXPECT_EQ(f.directory, expected.at(f.name).directory) << f.name;
+  }
+  EXPECT_FALSE(FindFiles("C:\\Data\\Sub.txt").front().special);
+}
+
+TEST_F(FileapiTest, DeleteFileRemovesFilesAndLinksNeverWhatALinkPointsTo) {
+  fs::create_directory_symlink(C("Data/Sub.txt"), C("Data/folder.lnk"));
+  fs::create_symlink(C("Data/file.txt"), C("Data/file.lnk"));
+  EXPECT_TRUE(DeleteFile("C:\\Data\\FOLDER.lnk"));
+  EXPECT_TRUE(DeleteFile("C:\\Data\\file.lnk"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(C("Data/folder.lnk"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(C("Data/file.lnk"))));
+  EXPECT_TRUE(fs::is_directory(C("Data/Sub.txt")));
+  EXPECT_EQ(prefix_.Read(C("Data/file.txt")), "file");
+
+  EXPECT_FALSE(DeleteFile("C:\\Data\\Sub.txt"));
+  EXPECT_FALSE(DeleteFile("C:\\Data\\missing.txt"));
+  EXPECT_FALSE(DeleteFile("C:\\Data\\bad|name"));
+  EXPECT_TRUE(DeleteFile("C:\\Data\\file.txt"));
+  EXPECT_FALSE(fs::exists(C("Data/file.txt")));
 }
 
 TEST_F(FileapiTest, CopyFileCopiesBytesAndPermissions) {

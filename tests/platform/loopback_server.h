@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "platform/unique_fd.h"
 
@@ -42,7 +44,8 @@ class LoopbackServer {
   }
 
   // Port 0 lets the system choose; `receive_buffer` > 0 shrinks what connections buffer;
-  // `backlog` is how many connections the system accepts before the test takes them.
+  // `backlog` is how many connections the system accepts before the test takes them. A
+  // fixed port that another program holds is waited for, up to half a minute.
   explicit LoopbackServer(uint16_t port = 0, int receive_buffer = 0, int backlog = 16)
       : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     const int on = 1;
@@ -52,8 +55,7 @@ class LoopbackServer {
     }
     sockaddr_in address = Loopback(port);
     socklen_t length = sizeof address;
-    if (bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_.get(), backlog) != 0 ||
+    if (!Bind(address) || listen(listener_.get(), backlog) != 0 ||
         getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       listener_.Reset();
       return;
@@ -100,6 +102,19 @@ class LoopbackServer {
   void Stop() { listener_.Reset(); }
 
  private:
+  bool Bind(const sockaddr_in& address) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (bind(listener_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
+           0) {
+      if (errno != EADDRINUSE || address.sin_port == 0 ||
+          std::chrono::steady_clock::now() >= deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+
   static sockaddr_in Loopback(uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -3,11 +3,8 @@
 // "Exportieren" as a user runs it: qorv-host on a fresh example installation, the archive
 // opened afterwards.
 #include <gmock/gmock.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,8 +18,6 @@
 #include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
 
-extern char** environ;
-
 namespace qorv::host::testing {
 
 namespace fs = std::filesystem;
@@ -32,36 +27,6 @@ inline constexpr const char* kArchiveFolder = R"(C:\Exports)";
 inline constexpr const char* kDone = R"(msgbox "fertig" "Exportieren abgeschlossen")";
 inline constexpr const char* kPackingFailed =
     R"(msgbox "Fehler" "Das Archiv konnte nicht erstellt werden")";
-inline constexpr const char* kDirectory = "<folder>";
-
-// Every file (its bytes) and folder (kDirectory) under a host folder, by relative path.
-using Tree = std::map<std::string, std::string>;
-
-inline Tree TreeOf(const fs::path& root) {
-  Tree tree;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-    const std::string relative = entry.path().lexically_relative(root).string();
-    tree[relative] = entry.is_directory() ? kDirectory : ReadHostFile(entry.path());
-  }
-  return tree;
-}
-
-// Runs a program of the machine with the prefix's child locale, as the prefix's tools run.
-inline int RunTool(std::vector<std::string> words, const fs::path& prefix) {
-  std::vector<std::string> environment{"LOCPATH=" + (prefix / "locale").string(),
-                                       "LC_ALL=de_DE.CP1252", "PATH=/usr/bin:/bin"};
-  std::vector<char*> argv, envp;
-  for (std::string& word : words) argv.push_back(word.data());
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 inline std::string ToolPath(std::string_view exe) { return Join(kToolFolder, exe); }
 
 inline std::string Ansi(std::string_view utf8) { return platform::codepage::Utf8ToAnsi(utf8); }

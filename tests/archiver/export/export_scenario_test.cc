@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "host/prefix/track_list.h"
 #include "tests/archiver/export/export_scenario_fixture.h"
 #include "tests/platform/scoped_environment.h"
 
@@ -245,6 +246,22 @@ TEST_F(ExportScenarioTest, ATrPathWithABlankWorks) {
   Store("Paths", "tr", tr);
   ASSERT_THAT(Lines(Export(ArchivePath(".zip")).out), Contains(kDone));
   EXPECT_EQ(Unpack(ArchivePath(".zip")), ExpectedMembers(true));
+}
+
+TEST_F(ExportScenarioTest, AReferenceThatCannotBeParsedIsReportedWrittenAndTried) {
+  WriteBytes(ExampleProjectBase() + ".TrackList",
+             EncodeTrackList(
+                 {{"Ohne Pfad", "Lied.wav", 250}, {"Einlass", R"(.\Musik\Einlass.wav)", 250}}));
+  const ProgramRun run = Export(ArchivePath(".zip"));
+  EXPECT_THAT(
+      Lines(run.out),
+      ::testing::IsSupersetOf(
+          {R"(msgbox "Ungültiger Pfad" "Konnte folgenden Pfad nicht parsen: Lied.wav Bitte im Quorvane Forum posten")",
+           kDone}));
+  const Tree members = Unpack(ArchivePath(".zip"));
+  EXPECT_EQ(members.at("etc/tracks.conf"), "Lied.wav\r\n.\\Musik\\Einlass.wav\r\n");
+  EXPECT_TRUE(members.contains("music/Einlass.wav"));
+  EXPECT_FALSE(members.contains("music/Lied.wav"));
 }
 
 TEST_F(ExportScenarioTest, WithNoProjectOpenNoProjectFilesAreExported) {

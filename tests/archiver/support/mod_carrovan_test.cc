@@ -55,7 +55,9 @@ TEST_F(FileExistsTest, NamesTheFileSystemRejectsRaiseAFileError) {
     } catch (const platform::Error& error) {
       EXPECT_EQ(error.number(), platform::kBadFileName) << path;
     }
+    EXPECT_FALSE(NamesAFile(path)) << path;
   }
+  EXPECT_TRUE(NamesAFile("C:\\Dir\\p?ain.*"));
 }
 
 TEST(SpecialFolderPathTest, AnswersAsTheEnvironmentSaysWithoutTrailingBackslash) {

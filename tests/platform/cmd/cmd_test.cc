@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/pipe.h"
 #include "platform/process.h"
@@ -150,6 +152,92 @@ TEST_F(CmdTest, MoveFailsWithoutLosingAnything) {
   EXPECT_FALSE(fs::exists(C("missing")));
 }
 
+TEST_F(CmdTest, MoveNeverPlacesALinkNorWhatItPointsTo) {
+  fs::path outside = prefix_.folder() / "outside";
+  ScratchPrefix::Write(outside / "secret.txt", "secret");
+  ScratchPrefix::Write(C("staging/ddfs/Spot.xml"), "spot");
+  fs::create_symlink(outside / "secret.txt", C("staging/ddfs/file.xml"));
+  fs::create_directory_symlink(outside, C("staging/ddfs/folder"));
+  fs::create_directories(C("dest"));
+
+  Result result = Run(R"(move /Y "C:\staging\ddfs\*.*" "C:\dest\")");
+
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.error.find("file.xml"), std::string::npos) << result.error;
+  EXPECT_NE(result.error.find("folder"), std::string::npos) << result.error;
+  EXPECT_EQ(ScratchPrefix::Read(C("dest/Spot.xml")), "spot");
+  EXPECT_EQ(std::distance(fs::directory_iterator(C("dest")), fs::directory_iterator()), 1);
+  EXPECT_EQ(ScratchPrefix::Read(outside / "secret.txt"), "secret");
+  EXPECT_NE(Run(R"(move /Y "C:\staging\ddfs\file.xml" "C:\dest\renamed.xml")").status, 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(C("dest/renamed.xml"))));
+}
+
+TEST_F(CmdTest, MoveKeepsReadOnlyFilesAndWithoutReplaceSwitchEveryExistingFile) {
+  struct Case {
+    const char* command;
+    const char* name;     // in staging and dest
+    const char* message;  // "" when the move succeeds
+    const char* content_after;
+  };
+  const Case cases[] = {
+      {R"(move /Y "C:\staging\ro.txt" "C:\dest\")", "ro.txt", "access denied", "old read-only"},
+      {R"(move /Y "C:\staging\ro.txt" "C:\dest\RO.TXT")", "ro.txt", "access denied",
+       "old read-only"},
+      {R"(move "C:\staging\plain.txt" "C:\dest\")", "plain.txt", "exists", "old plain"},
+      {R"(move "C:\staging\new.txt" "C:\dest\")", "new.txt", "", "new"},
+  };
+  ScratchPrefix::Write(C("dest/ro.txt"), "old read-only");
+  fs::permissions(C("dest/ro.txt"), fs::perms::owner_read);
+  ScratchPrefix::Write(C("dest/plain.txt"), "old plain");
+  for (const Case& c : cases) {
+    ScratchPrefix::Write(C("staging") / c.name, "new");
+    Result result = Run(c.command);
+    const bool fails = *c.message != '\0';
+    EXPECT_EQ(result.status != 0, fails) << c.command;
+    EXPECT_NE(result.error.find(c.message), std::string::npos) << c.command << result.error;
+    EXPECT_EQ(ScratchPrefix::Read(C("dest") / c.name), c.content_after) << c.command;
+    EXPECT_EQ(fs::exists(C("staging") / c.name), fails) << c.command;
+  }
+}
+
+TEST_F(CmdTest, MoveOfNamesDifferingOnlyInCaseKeepsTheSecondAndFails) {
+  ScratchPrefix::Write(C("staging/ddfs/Spot.xml"), "first");
+  ScratchPrefix::Write(C("staging/ddfs/SPOT.xml"), "second");
+  fs::create_directories(C("dest"));
+
+  Result result = Run(R"(move /Y "C:\staging\ddfs\*.*" "C:\dest\")");
+
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.error.find("letter case"), std::string::npos) << result.error;
+  std::vector<std::string> kept;
+  for (const fs::path& folder : {C("dest"), C("staging/ddfs")}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      kept.push_back(ScratchPrefix::Read(entry.path()));
+    }
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(C("dest")), fs::directory_iterator()), 1);
+}
+
+TEST_F(CmdTest, MoveOfManyFilesFailsWhenAnyOneOfThemFails) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+    ScratchPrefix::Write(C("staging") / name, name);
+  }
+  for (const char* blocked : {"b.txt", "d.txt"}) {
+    ScratchPrefix::Write(C("dest") / blocked, "kept");
+    fs::permissions(C("dest") / blocked, fs::perms::owner_read);
+  }
+
+  Result result = Run(R"(move /Y "C:\staging\*.txt" "C:\dest\")");
+
+  EXPECT_NE(result.status, 0);
+  EXPECT_EQ(ScratchPrefix::Read(C("dest/a.txt")), "a.txt");
+  EXPECT_EQ(ScratchPrefix::Read(C("dest/c.txt")), "c.txt");
+  EXPECT_EQ(ScratchPrefix::Read(C("dest/b.txt")), "kept");
+  EXPECT_EQ(ScratchPrefix::Read(C("staging/d.txt")), "d.txt");
+}
+
 // A folder on another file system, as drive D:.
 class OtherFileSystemDrive {
  public:
@@ -185,6 +273,13 @@ TEST_F(CmdTest, MoveAcrossFileSystemsCopiesThenRemoves) {
   EXPECT_EQ(Run(R"(move /Y "C:\staging\music\*.*" "D:\Musik\")").status, 0);
   EXPECT_EQ(ScratchPrefix::Read(drive.folder() / "Musik/song.mp3"), "song");
   EXPECT_FALSE(fs::exists(C("staging/music/song.mp3")));
+
+  ScratchPrefix::Write(prefix_.folder() / "outside/secret.wav", "secret");
+  fs::create_symlink(prefix_.folder() / "outside/secret.wav", C("staging/music/link.wav"));
+  EXPECT_NE(Run(R"(move /Y "C:\staging\music\*.*" "D:\Musik\")").status, 0);
+  EXPECT_FALSE(fs::exists(drive.folder() / "Musik/link.wav")) << "no bytes copied through a link";
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(drive.folder() / "Musik"), fs::directory_iterator()), 1);
 }
 
 TEST_F(CmdTest, RmdirRefusesAnEmptyOrBlankName) {

@@ -1,0 +1,229 @@
+#include "archiver/import/project_import.h"
+
+#include "archiver/export/open_project.h"
+#include "archiver/import/import_command_lines.h"
+#include "archiver/import/member_moves.h"
+#include "archiver/import/staged_entries.h"
+#include "archiver/plugin/frm_main.h"
+#include "archiver/plugin/qorv_helper.h"
+#include "archiver/plugin/settings_file.h"
+#include "archiver/support/app_path.h"
+#include "archiver/support/archive_layout.h"
+#include "archiver/support/mod_carrovan.h"
+#include "archiver/support/mod_output.h"
+#include "archiver/support/skip_on_error.h"
+#include "platform/environ.h"
+#include "platform/error.h"
+#include "platform/fileapi.h"
+#include "platform/process.h"
+#include "platform/textcase.h"
+#include "platform/ui/folder_browser.h"
+#include "platform/ui/msgbox.h"
+#include "platform/winpath.h"
+
+namespace qorv::carrovan {
+
+namespace ui = platform::ui;
+namespace layout = archive_layout;
+using platform::textcase::EqualIgnoringCase;
+
+struct Unpacker {
+  std::string_view archive_type;
+  std::string_view tool;  // its key in the section Paths
+  std::string (*command_line)(std::string_view tool_short_path, std::string_view archive_path,
+                              std::string_view staging_folder);
+};
+
+namespace {
+
+constexpr Unpacker kUnpackers[] = {
+    {"bz2", "bsdtar", import_command_lines::UnpackBz2},
+    {"zip", "unzip", import_command_lines::UnpackZip},
+};
+
+constexpr std::string_view kHostSettingsFolder = "\\Fennoria\\Quorvane\\";
+constexpr std::string_view kMachineSettingsFile = "Qorv_Machine_Settings.ini";
+
+// The text after the last "." of the path, or the whole path.
+std::string_view ArchiveType(std::string_view archive_path) {
+  std::size_t dot = archive_path.rfind('.');
+  return dot == archive_path.npos ? archive_path : archive_path.substr(dot + 1);
+}
+
+const Unpacker* UnpackerFor(std::string_view archive_type) {
+  for (const Unpacker& unpacker : kUnpackers) {
+    if (EqualIgnoringCase(unpacker.archive_type, archive_type)) return &unpacker;
+  }
+  return nullptr;
+}
+
+// A name that stays inside the folder it is appended to: no folder, drive or "..".
+bool IsPlainFileName(std::string_view name) {
+  return platform::winpath::IsValidName(name) && name.find_first_of("\\/") == name.npos &&
+         name != "." && name != "..";
+}
+
+int RunHiddenAndWait(const std::string& command_line) {
+  return platform::process::Process::Start(command_line, {}).Wait();
+}
+
+std::string Join(const std::vector<std::string>& names, std::string_view separator) {
+  std::string joined;
+  for (const std::string& name : names) {
+    if (!joined.empty()) joined += separator;
+    joined += name;
+  }
+  return joined;
+}
+
+}  // namespace
+
+ProjectImport::ProjectImport(frmMain& window)
+    : window_(window), staging_folder_(layout::StagingRoot()) {
+  staging_folder_.pop_back();
+}
+
+void ProjectImport::Run() {
+  if (!PluginIsSetUp()) {
+    ui::MsgBox("Bitte erst das Plugin konfigurieren", ui::kInformation, "Fehler");
+    return;
+  }
+  const std::optional<std::string> machine_settings_folder = FindMachineSettingsFolder();
+  if (!machine_settings_folder) {
+    ui::MsgBox("Qorv muss ein mal beendet worden sein, damit das Plugin funktioniert",
+               ui::kCritical, "Fehler");
+    return;
+  }
+  PreselectArchiveType();
+  if (!ChooseArchive()) return;
+  bool emptied = false;
+  SkipOnError([&] { emptied = EmptyStagingFolder(); });
+  const Unpacker* unpacker = UnpackerFor(ArchiveType(archive_path_));
+  if (unpacker && !UnpackerIsConfigured(*unpacker)) return;
+  if (!emptied || !unpacker || !Unpack(*unpacker)) {
+    ReportUnpackFailure();
+    return;
+  }
+  RemoveSpecialEntries(staging_folder_);
+  const std::string music_folder = ChooseMusicFolder();
+  SkipOnError([this] { WriteStageImagePath(); });
+  const std::vector<std::string> not_placed = PlaceMembers(*machine_settings_folder, music_folder);
+  SkipOnError([this] { RemoveStagingFolder(); });
+  ReportResult(not_placed);
+}
+
+bool ProjectImport::PluginIsSetUp() const { return modCarrovan::NamesAFile(SettingsFilePath()); }
+
+std::optional<std::string> ProjectImport::FindMachineSettingsFolder() const {
+  for (const std::string& folder :
+       {modCarrovan::SpecialFolderPath(platform::environ::kCsidlCommonAppData),
+        platform::environ::GetVariable("ALLUSERSPROFILE")}) {
+    const std::string settings_folder = folder + std::string(kHostSettingsFolder);
+    if (modCarrovan::NamesAFile(settings_folder + std::string(kMachineSettingsFile))) {
+      return settings_folder;
+    }
+  }
+  return std::nullopt;
+}
+
+void ProjectImport::PreselectArchiveType() {
+  const std::string format = window_.IniFile.GetIni("Settings", "preferred_fileformat", "bzip2");
+  if (EqualIgnoringCase(format, "bzip2")) window_.dlgOpen.filter_index = 1;
+  if (EqualIgnoringCase(format, "zip")) window_.dlgOpen.filter_index = 2;
+}
+
+bool ProjectImport::ChooseArchive() {
+  try {
+    window_.dlgOpen.ShowOpen();
+  } catch (const platform::Error&) {
+    return false;
+  }
+  archive_path_ = window_.dlgOpen.file_name;
+  return true;
+}
+
+// Members left by an earlier run that ended early must never be placed with this archive.
+bool ProjectImport::EmptyStagingFolder() const {
+  RunHiddenAndWait(import_command_lines::RemoveStagingFolder(staging_folder_));
+  return platform::fileapi::MakeSureDirectoryPathExists(staging_folder_ + "\\") &&
+         platform::fileapi::FindFiles(staging_folder_ + "\\*").empty();
+}
+
+std::string ProjectImport::ToolPath(const Unpacker& unpacker) const {
+  return window_.IniFile.GetIni("Paths", unpacker.tool, "");
+}
+
+bool ProjectImport::UnpackerIsConfigured(const Unpacker& unpacker) const {
+  if (!ToolPath(unpacker).empty()) return true;
+  ui::MsgBox("Bitte Pfad für " + std::string(unpacker.tool) + " anpassen", ui::kInformation,
+             "Exe nicht gefunden");
+  return false;
+}
+
+bool ProjectImport::Unpack(const Unpacker& unpacker) const {
+  int status = kNotStarted;
+  SkipOnError([&] {
+    const std::string command_line = unpacker.command_line(window_.ShortPath(ToolPath(unpacker)),
+                                                           archive_path_, staging_folder_);
+    RunAndCapture(command_line, true, false, true, &status);
+  });
+  return status == 0;
+}
+
+std::string ProjectImport::ChooseMusicFolder() const {
+  if (EqualIgnoringCase(window_.IniFile.GetIni("Settings", "ask_where_save_music", "1"), "1")) {
+    std::optional<std::string> chosen =
+        ui::BrowseForFolder(&window_, "Wählen Sie einen Ordner aus:", 1, "");
+    if (chosen && !chosen->empty()) return *chosen;
+  }
+  return modCarrovan::SpecialFolderPath(platform::environ::kCsidlPersonal);
+}
+
+// The staged project file is only ever written inside project\, and names the stage image
+// only inside the stage image folder, whatever settings.ini holds.
+void ProjectImport::WriteStageImagePath() const {
+  clsIni settings;
+  settings.set_filename(staging_folder_ + "\\" + std::string(layout::kSettingsFile));
+  const std::string project_file =
+      settings.GetIni(layout::kSettingsSection, layout::kProjectNameKey, "") + ".stg";
+  const std::string image_name =
+      settings.GetIni(layout::kSettingsSection, layout::kStageImageNameKey, "");
+  if (image_name.empty() || !IsPlainFileName(image_name) || !IsPlainFileName(project_file)) return;
+  clsIni project;
+  project.set_filename(staging_folder_ + "\\" + std::string(layout::kProjectFolder) + "\\" +
+                       project_file);
+  project.SaveIni("General", "Background", StageImageFolder(AppPath()) + image_name);
+}
+
+std::vector<std::string> ProjectImport::PlaceMembers(const std::string& machine_settings_folder,
+                                                     const std::string& music_folder) const {
+  const PlacementTargets targets{
+      .plugin_folder = AppPath(),
+      .project_folder = ReadOpenProject(QorvHelper().Get()).folder,
+      .music_folder = music_folder,
+      .user_settings_folder = modCarrovan::SpecialFolderPath(platform::environ::kCsidlAppData) +
+                              std::string(kHostSettingsFolder),
+      .machine_settings_folder = machine_settings_folder,
+  };
+  return MoveMembers(staging_folder_, MemberMoves(targets));
+}
+
+void ProjectImport::RemoveStagingFolder() const {
+  RunHiddenAndWait(import_command_lines::RemoveStagingFolder(staging_folder_));
+}
+
+void ProjectImport::ReportUnpackFailure() const {
+  SkipOnError([this] { RemoveStagingFolder(); });
+  ui::MsgBox("Das Archiv konnte nicht entpackt werden", ui::kCritical, "Fehler");
+}
+
+void ProjectImport::ReportResult(const std::vector<std::string>& not_placed) const {
+  if (not_placed.empty()) {
+    ui::MsgBox("Importieren abgeschlossen, bitte Quorvane neustarten", ui::kInformation, "Fertig");
+  } else {
+    ui::MsgBox("Folgende Teile wurden nicht übernommen: " + Join(not_placed, ", "), ui::kCritical,
+               "Fehler");
+  }
+}
+
+}  // namespace qorv::carrovan

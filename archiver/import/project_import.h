@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qorv::carrovan {
+
+class frmMain;
+struct Unpacker;
+
+// "Importieren": unpacks a project archive that the user picks into the staging folder and
+// moves its members to their places in this installation. One object per button press.
+class ProjectImport {
+ public:
+  explicit ProjectImport(frmMain& window);
+
+  // Runs the whole command; every outcome is told to the user in a message box.
+  void Run();
+
+ private:
+  bool PluginIsSetUp() const;
+  // Where the host keeps its per-machine settings file, ending in "\"; none when the
+  // host has never written it.
+  std::optional<std::string> FindMachineSettingsFolder() const;
+  void PreselectArchiveType();
+  // False when the user cancels.
+  bool ChooseArchive();
+  // False when something stays in the staging folder.
+  bool EmptyStagingFolder() const;
+  std::string ToolPath(const Unpacker& unpacker) const;
+  // False when the unpacker's path is not set; the user has been told.
+  bool UnpackerIsConfigured(const Unpacker& unpacker) const;
+  // False when the unpacker could not be started or failed.
+  bool Unpack(const Unpacker& unpacker) const;
+  std::string ChooseMusicFolder() const;
+  void WriteStageImagePath() const;
+  // The members that did not reach their place.
+  std::vector<std::string> PlaceMembers(const std::string& machine_settings_folder,
+                                        const std::string& music_folder) const;
+  void RemoveStagingFolder() const;
+  void ReportUnpackFailure() const;
+  void ReportResult(const std::vector<std::string>& not_placed) const;
+
+  frmMain& window_;
+  std::string staging_folder_;
+  std::string archive_path_;
+};
+
+}  // namespace qorv::carrovan

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qorv::carrovan {
+
+enum class ArchiveKind { kBz2, kZip };
+
+// "bz2" or "zip", for test names and archive file names.
+std::string KindName(ArchiveKind kind);
+
+// A staging tree in the layout of a project archive, its ten folders made, packed by the
+// real bsdtar or zip. Also makes what no export would: links and members outside the tree.
+class ProjectArchive {
+ public:
+  explicit ProjectArchive(std::filesystem::path work_folder);
+
+  // A file of the tree, by its member path ("ddfs/Spot.xml").
+  void Add(const std::string& member, const std::string& content) const;
+  // A symbolic link of the tree, stored as a link in both kinds.
+  void AddLink(const std::string& member, const std::filesystem::path& target) const;
+  // settings.ini with its two keys, as the export writes it.
+  void WriteSettings(const std::string& project_name, const std::string& stage_image_name) const;
+
+  // Packs the top-level names that exist, then `extra` names as given (relative to the
+  // tree, such as "../outside.txt", or absolute), into the work folder; returns the
+  // archive's host path.
+  std::filesystem::path Pack(ArchiveKind kind, const std::string& base_name,
+                             const std::vector<std::string>& extra = {}) const;
+
+  const std::filesystem::path& tree() const { return tree_; }
+
+ private:
+  std::filesystem::path work_;
+  std::filesystem::path tree_;
+};
+
+}  // namespace qorv::carrovan

@@ -1,0 +1,382 @@
+#include "archiver/import/project_import.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archiver/plugin/qorv_helper.h"
+#include "platform/codepage.h"
+#include "platform/environ.h"
+#include "platform/profile.h"
+#include "platform/ui/msgbox.h"
+#include "platform/winpath.h"
+#include "tests/archiver/import/import_fixture.h"
+#include "tests/platform/scoped_environment.h"
+
+namespace qorv::carrovan {
+namespace {
+
+namespace fs = std::filesystem;
+namespace env = platform::environ;
+using qorv::testing::ScratchPrefix;
+
+constexpr const char* kOpenDialogLine = "dialog open \"\" -> ";
+
+std::string ReadFile(const fs::path& path) { return ScratchPrefix::Read(path); }
+
+std::string Profile(const fs::path& file, const char* section, const char* key) {
+  return platform::profile::GetString(section, key, "<missing>", 1024,
+                                      platform::winpath::ToWindows(file));
+}
+
+// ---- The checks before the dialog, the dialog and the unpacker's path ----
+
+TEST_F(ImportTest, ChecksEndTheImportBeforeTheDialogInTheirOrder) {
+  fs::remove(HostSettingsFolder(35) / "Qorv_Machine_Settings.ini");
+  window->cmdImport.UserClick();
+  EXPECT_EQ(
+      lines,
+      (std::vector<std::string>{
+          R"(msgbox "Fehler" "Qorv muss ein mal beendet worden sein, damit das Plugin funktioniert")"}));
+
+  fs::remove(SettingsFile());
+  lines.clear();
+  window->cmdImport.UserClick();
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{R"(msgbox "Fehler" "Bitte erst das Plugin konfigurieren")"}));
+  EXPECT_EQ(ui.records().back().style, platform::ui::kInformation);
+  EXPECT_FALSE(fs::exists(StagingFolder()));
+}
+
+TEST_F(ImportTest, MachineSettingsGoWhereTheHostKeepsThemAllUsersApplicationDataFirst) {
+  qorv::testing::ScopedEnvironment environment;
+  environment.Set("QORV_ALLUSERSPROFILE", R"(C:\AllUsers)");
+  const fs::path all_users =
+      prefix.drive_c() / "AllUsers/Fennoria/Quorvane/Qorv_Machine_Settings.ini";
+  const fs::path app_data = HostSettingsFolder(35) / "Qorv_Machine_Settings.ini";
+  ScratchPrefix::Write(all_users, "all users profile");
+  archive.Add("etc/Qorv_Machine_Settings.ini", "imported");
+  const fs::path packed = archive.Pack(ArchiveKind::kBz2, "machine");
+
+  Import(packed);
+  EXPECT_EQ(ReadFile(app_data), "imported");
+  EXPECT_EQ(ReadFile(all_users), "all users profile");
+
+  fs::remove(app_data);
+  Import(packed);
+  EXPECT_EQ(ReadFile(all_users), "imported");
+  EXPECT_FALSE(fs::exists(app_data));
+}
+
+TEST_F(ImportTest, CancelledDialogEndsQuietlyWithoutAStagingFolder) {
+  ui.QueueFileAnswer(std::nullopt);
+  window->cmdImport.UserClick();
+  EXPECT_EQ(lines, (std::vector<std::string>{std::string(kOpenDialogLine) + "cancel"}));
+  EXPECT_FALSE(fs::exists(StagingFolder()));
+}
+
+TEST_F(ImportTest, PreferredFormatPreselectsTheOpenDialogsFilter) {
+  struct Case {
+    const char* preferred;
+    int filter_index;
+  };
+  const Case cases[] = {{"ZIP", 2}, {"tar", 2}, {"bzip2", 1}, {"tar", 1}, {"zip", 2}};
+  for (const Case& c : cases) {
+    Store("Settings", "preferred_fileformat", c.preferred);
+    ui.QueueFileAnswer(std::nullopt);
+    window->cmdImport.UserClick();
+    EXPECT_EQ(ui.records().back().filter_index, c.filter_index) << c.preferred;
+  }
+}
+
+TEST_F(ImportTest, EmptyUnpackerPathIsToldAfterTheDialog) {
+  for (ArchiveKind kind : {ArchiveKind::kBz2, ArchiveKind::kZip}) {
+    const std::string tool = kind == ArchiveKind::kBz2 ? "bsdtar" : "unzip";
+    Store("Paths", tool.c_str(), "");
+    archive.Add("ddfs/Spot.xml", "spot");
+    const fs::path packed = archive.Pack(kind, "tools");
+    lines.clear();
+    Import(packed);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  kOpenDialogLine + platform::winpath::ToWindows(packed),
+                  "msgbox \"Exe nicht gefunden\" \"Bitte Pfad für " + tool + " anpassen\""}));
+    EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Spot.xml"));
+  }
+}
+
+// ---- Archives that cannot be unpacked ----
+
+TEST_F(ImportTest, ArchiveThatCannotBeUnpackedIsReportedAndNothingIsPlaced) {
+  struct Case {
+    const char* name;
+    const char* file_name;  // in the work folder
+    const char* bsdtar_path;
+  };
+  const Case cases[] = {
+      {"damaged tar.bz2", "damaged.tar.bz2", R"(Z:\usr\bin\bsdtar)"},
+      {"damaged zip", "damaged.zip", R"(Z:\usr\bin\bsdtar)"},
+      {"neither bz2 nor zip", "Gala.rar", R"(Z:\usr\bin\bsdtar)"},
+      {"no extension at all", "Gala", R"(Z:\usr\bin\bsdtar)"},
+      {"unpacker that does not start", "damaged.tar.bz2", R"(C:\missing\bsdtar.exe)"},
+  };
+  for (const Case& c : cases) {
+    Store("Paths", "bsdtar", c.bsdtar_path);
+    const fs::path file = prefix.folder() / "work" / c.file_name;
+    ScratchPrefix::Write(file, "BZh9 this is not an archive");
+    ScratchPrefix::Write(StagingFolder() / "ddfs/Left.xml", "left by an earlier run");
+    lines.clear();
+
+    Import(file);
+
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{kUnpackFailed})) << c.name;
+    EXPECT_FALSE(fs::exists(StagingFolder())) << c.name;
+    EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Left.xml")) << c.name;
+  }
+}
+
+TEST_F(ImportTest, StagingFolderThatCannotBeMadeEmptyEndsTheImportUnplaced) {
+  ScratchPrefix::Write(StagingFolder(), "a file where the staging folder belongs");
+  archive.Add("ddfs/Spot.xml", "spot");
+
+  Import(archive.Pack(ArchiveKind::kBz2, "blocked"));
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kUnpackFailed}));
+  EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Spot.xml"));
+}
+
+// ---- Placing the members ----
+
+class ImportKindTest : public ImportTest, public ::testing::WithParamInterface<ArchiveKind> {};
+
+std::string KindTestName(const ::testing::TestParamInfo<ArchiveKind>& info) {
+  return KindName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, ImportKindTest,
+                         ::testing::Values(ArchiveKind::kBz2, ArchiveKind::kZip), KindTestName);
+
+TEST_P(ImportKindTest, EveryMemberReachesItsPlaceAndTheRestStaysBehind) {
+  const std::vector<std::pair<std::string, fs::path>> placed{
+      {"ddfs/Spot 575.xml", HostFolder() / "Devices/Spot 575.xml"},
+      {"icons/spot.png", HostFolder() / "Devices/Icons/spot.png"},
+      {"images/spot_alt.png", HostFolder() / "Devices/Images/spot_alt.png"},
+      {"stgimage/Gartenbühne.png", HostFolder() / "Resources/Stage Images/Gartenbühne.png"},
+      {"plugins/Other.dll", HostFolder() / "Plugins/Other.dll"},
+      {"outplugins/Qorvnet.out.dll", HostFolder() / "Qorvnet.out.dll"},
+      {"project/Gala.cues", ProjectFolder() / "Gala.cues"},
+      {"music/Walzer.wav", SpecialFolder(env::kCsidlPersonal) / "Walzer.wav"},
+      {"etc/Quorvane.cfg", HostFolder() / "Quorvane.cfg"},
+      {"etc/MIDIRemote.dat", HostFolder() / "MIDIRemote.dat"},
+      {"etc/DMXInRemote.dat", HostFolder() / "DMXInRemote.dat"},
+      {"etc/ColorLists.dat", HostFolder() / "ColorLists.dat"},
+      {"etc/GoboLists.dat", HostFolder() / "GoboLists.dat"},
+      {"etc/Qorv_User_Settings.ini",
+       HostSettingsFolder(env::kCsidlAppData) / "Qorv_User_Settings.ini"},
+      {"etc/Qorv_Machine_Settings.ini",
+       HostSettingsFolder(env::kCsidlCommonAppData) / "Qorv_Machine_Settings.ini"},
+  };
+  for (const auto& [member, destination] : placed) archive.Add(member, "bytes of " + member);
+  archive.Add("project/Gala.stg",
+              "[General]\r\nBackground=D:\\old\\Gartenb\xfchne.png\r\nName=Gala\r\n");
+  archive.Add("etc/Carrovan.ini", "[Paths]\r\nbsdtar=D:\\elsewhere\\bsdtar.exe\r\n");
+  archive.Add("etc/tracks.conf", ".\\Musik\\Walzer.wav\r\n");
+  archive.Add("custom/readme.txt", "custom");
+  archive.WriteSettings("Gala", "Gartenbühne.png");
+  ScratchPrefix::Write(ProjectFolder() / "Gala.stg", "old project file");
+  ScratchPrefix::Write(ProjectFolder() / "Gala.notes", "stays");
+  const std::string own_settings = ReadFile(SettingsFile());
+  // Devices\Icons, Devices\Images and Resources\Stage Images do not exist yet.
+  ScratchPrefix::Write(HostFolder() / "Devices/Other.xml", "stays");
+
+  Import(archive.Pack(GetParam(), "Gala"));
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  for (const auto& [member, destination] : placed) {
+    EXPECT_EQ(ReadFile(destination), "bytes of " + member) << member;
+  }
+  EXPECT_EQ(Profile(ProjectFolder() / "Gala.stg", "General", "Background"),
+            R"(C:\Program Files\Quorvane\Plugins\..\Resources\Stage Images\Gartenbühne.png)");
+  EXPECT_EQ(Profile(ProjectFolder() / "Gala.stg", "General", "Name"), "Gala");
+  EXPECT_EQ(ReadFile(ProjectFolder() / "Gala.notes"), "stays");
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/Other.xml"), "stays");
+  EXPECT_EQ(ReadFile(SettingsFile()), own_settings);
+  EXPECT_FALSE(fs::exists(HostFolder() / "Plugins/readme.txt"));
+  EXPECT_FALSE(fs::exists(StagingFolder()));
+}
+
+TEST_P(ImportKindTest, LinksInTheArchiveAreNeverPlacedNorFollowed) {
+  ScratchPrefix::Write(decoy / "secret.txt", "secret");
+  ScratchPrefix::Write(decoy / "Gala.stg", "[General]\r\nBackground=decoy\r\n");
+  archive.Add("ddfs/Spot.xml", "spot");
+  archive.AddLink("ddfs/Secret.xml", decoy / "secret.txt");
+  archive.AddLink("icons/outside", decoy);
+  archive.AddLink("project/Gala.stg", decoy / "Gala.stg");
+  fs::remove(archive.tree() / "images");
+  archive.AddLink("images", decoy);
+  archive.WriteSettings("Gala", "Bühne.png");
+  const auto decoy_before = Snapshot(decoy);
+
+  Import(archive.Pack(GetParam(), "links"));
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/Spot.xml"), "spot");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(HostFolder() / "Devices/Secret.xml")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(HostFolder() / "Devices/Icons/outside")));
+  EXPECT_EQ(Profile(ProjectFolder() / "Gala.stg", "General", "Background"),
+            R"(C:\Program Files\Quorvane\Plugins\..\Resources\Stage Images\Bühne.png)");
+  EXPECT_FALSE(fs::is_symlink(ProjectFolder() / "Gala.stg"));
+  EXPECT_EQ(Snapshot(decoy), decoy_before);
+}
+
+TEST_P(ImportKindTest, MembersNamedOutsideTheStagingFolderAreRefusedByTheUnpacker) {
+  for (const std::string& outside :
+       {std::string("../../../../../decoy/dotdot.txt"), (decoy / "absolute.txt").string()}) {
+    const std::string planted = outside.substr(outside.rfind('/') + 1);
+    ScratchPrefix::Write(decoy / planted, "planted");
+    archive.Add("ddfs/Spot.xml", "spot");
+    const fs::path packed = archive.Pack(GetParam(), "outside", {outside});
+    fs::remove(decoy / planted);
+    ScratchPrefix::Write(decoy / "keep.txt", "keep");
+    const auto decoy_before = Snapshot(decoy);
+    lines.clear();
+
+    Import(packed);
+
+    EXPECT_EQ(Snapshot(decoy), decoy_before) << outside;
+    EXPECT_FALSE(fs::exists(StagingFolder())) << outside;
+    const std::vector<std::string> messages = MessageLines();
+    ASSERT_EQ(messages.size(), 1u) << outside;
+    // Refused outright, or kept inside the staging folder where nothing places it.
+    if (messages[0] == kUnpackFailed) {
+      EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Spot.xml")) << outside;
+    } else {
+      EXPECT_EQ(messages[0], kDone) << outside;
+      EXPECT_EQ(ReadFile(HostFolder() / "Devices/Spot.xml"), "spot") << outside;
+    }
+    fs::remove(HostFolder() / "Devices/Spot.xml");
+  }
+}
+
+TEST_F(ImportTest, NamesInSettingsIniNeverWriteOutsideTheStagedProjectFolder) {
+  ScratchPrefix::Write(decoy / "victim.stg", "[General]\r\nBackground=untouched\r\n");
+  const auto decoy_before = Snapshot(decoy);
+  struct Case {
+    std::string project_name;
+    std::string stage_image_name;
+  };
+  const Case cases[] = {
+      {R"(..\..\..\..\..\decoy\victim)", "Bühne.png"},
+      {"Z:" + decoy.string() + "/victim", "Bühne.png"},
+      {"Gala", R"(..\..\..\..\..\decoy\victim.png)"},
+  };
+  for (const Case& c : cases) {
+    archive.Add("project/Gala.stg", "[General]\r\nBackground=as exported\r\n");
+    archive.WriteSettings(c.project_name, c.stage_image_name);
+    lines.clear();
+
+    Import(archive.Pack(ArchiveKind::kBz2, "names"));
+
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone})) << c.project_name;
+    EXPECT_EQ(Profile(ProjectFolder() / "Gala.stg", "General", "Background"), "as exported")
+        << c.project_name << " " << c.stage_image_name;
+    EXPECT_EQ(Snapshot(decoy), decoy_before) << c.project_name;
+  }
+  std::vector<fs::path> victims;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(prefix.folder())) {
+    if (entry.path().filename().string().starts_with("victim")) victims.push_back(entry.path());
+  }
+  EXPECT_EQ(victims, std::vector<fs::path>{decoy / "victim.stg"});
+}
+
+TEST_F(ImportTest, StageImageNameWithoutProjectFileMakesAProjectFileOfThatOneKey) {
+  archive.WriteSettings("Gala", "Bühne.png");
+  Import(archive.Pack(ArchiveKind::kBz2, "no-project-file"));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  EXPECT_EQ(platform::codepage::AnsiToUtf8(ReadFile(ProjectFolder() / "Gala.stg")),
+            "[General]\r\nBackground=C:\\Program Files\\Quorvane\\Plugins\\..\\Resources\\Stage "
+            "Images\\Bühne.png\r\n");
+}
+
+TEST_F(ImportTest, LeftoversOfAnEarlierRunAreNeverPlaced) {
+  ScratchPrefix::Write(StagingFolder() / "ddfs/Old.xml", "old");
+  ScratchPrefix::Write(StagingFolder() / "etc/Quorvane.cfg", "old configuration");
+  ScratchPrefix::Write(HostFolder() / "Quorvane.cfg", "this installation's");
+  archive.Add("ddfs/New.xml", "new");
+
+  Import(archive.Pack(ArchiveKind::kZip, "fresh"));
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/New.xml"), "new");
+  EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Old.xml"));
+  EXPECT_EQ(ReadFile(HostFolder() / "Quorvane.cfg"), "this installation's");
+}
+
+TEST_F(ImportTest, WhatCouldNotBePlacedIsNamedInPlaceOfTheCompletion) {
+  ScratchPrefix::Write(HostFolder() / "Quorvane.cfg", "read-only configuration");
+  fs::permissions(HostFolder() / "Quorvane.cfg", fs::perms::owner_read);
+  archive.Add("etc/Quorvane.cfg", "imported configuration");
+  archive.Add("etc/GoboLists.dat", "gobos");
+  archive.Add("ddfs/Spot.xml", "one");
+  archive.Add("ddfs/SPOT.xml", "two");
+  archive.Add("project/Gala.stg", "project");
+  KeepQorvHelper(com::ComPtr<com::IQorvPluginHelper>(new HostProject("")));
+
+  Import(archive.Pack(ArchiveKind::kBz2, "partly"));
+
+  EXPECT_EQ(
+      MessageLines(),
+      (std::vector<std::string>{
+          R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: ddfs, project, etc\Quorvane.cfg")"}));
+  EXPECT_EQ(ReadFile(HostFolder() / "Quorvane.cfg"), "read-only configuration");
+  EXPECT_EQ(ReadFile(HostFolder() / "GoboLists.dat"), "gobos");
+  EXPECT_FALSE(fs::exists(ProjectFolder()));
+  EXPECT_FALSE(fs::exists(StagingFolder()));
+}
+
+// ---- The music folder ----
+
+TEST_F(ImportTest, MusicGoesToTheChosenFolderOrElseTheDocumentsFolder) {
+  struct Case {
+    const char* ask;
+    std::optional<std::string> chosen;  // the folder browser's answer
+    bool browser_shown;
+    fs::path music_folder;
+  };
+  const fs::path documents = SpecialFolder(env::kCsidlPersonal);
+  const Case cases[] = {
+      {"1", R"(C:\Musik\Gala)", true, prefix.drive_c() / "Musik/Gala"},
+      {"1", std::nullopt, true, documents},
+      {"0", std::nullopt, false, documents},
+      {"yes", R"(C:\Musik\Gala)", false, documents},
+  };
+  for (const Case& c : cases) {
+    Store("Settings", "ask_where_save_music", c.ask);
+    if (c.browser_shown) ui.QueueFolderAnswer(c.chosen);
+    archive.Add("music/Walzer.wav", "walzer");
+    lines.clear();
+
+    Import(archive.Pack(ArchiveKind::kBz2, "music"));
+
+    for (const auto& record : ui.records()) {
+      if (record.kind != "folder") continue;
+      EXPECT_EQ(record.title, "Wählen Sie einen Ordner aus:");
+      EXPECT_EQ(record.style, 1);
+      EXPECT_EQ(record.init_dir, "");
+    }
+    EXPECT_EQ(std::ranges::count(lines, "dialog folder \"Wählen Sie einen Ordner aus:\" -> " +
+                                            c.chosen.value_or("cancel")),
+              c.browser_shown ? 1 : 0)
+        << c.ask;
+    EXPECT_EQ(ReadFile(c.music_folder / "Walzer.wav"), "walzer") << c.ask;
+    fs::remove(c.music_folder / "Walzer.wav");
+  }
+}
+
+}  // namespace
+}  // namespace qorv::carrovan
