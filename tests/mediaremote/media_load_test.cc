@@ -16,6 +16,7 @@
 #include "platform/winsock.h"
 #include "tests/mediaremote/media_server_process.h"
 #include "tests/mediaremote/vidmoor_fixture.h"
+#include "tests/platform/port_lock.h"
 
 namespace qorv::vidmoor {
 namespace {
@@ -144,6 +145,7 @@ class MediaLoadTest : public testing::VidmoorTest {
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
   }
 
+  qorv::testing::PortLock port_lock_{ServerPort};
   int sent_ = 0;
   std::vector<int32_t> taken_;
   int dropped_ = 0;

@@ -21,28 +21,16 @@ namespace qorv::vidmoor::testing {
 
 // The built stand-in media server as a child on 127.0.0.1 at the media server's port,
 // serving one connection and printing each command it receives into a file. The test
-// can pause it (it stops reading), resume it and kill it.
+// can pause it (it stops reading), resume it and kill it. A port that another program
+// holds is waited for, up to half a minute.
 class MediaServerProcess {
  public:
   explicit MediaServerProcess(std::filesystem::path output) : output_(std::move(output)) {
-    auto errors = platform::process::Pipe::Create();
-    if (!errors) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, errors->write_end.get(), STDERR_FILENO);
-    const std::string program = QORV_MEDIA_SERVER;
-    std::vector<std::string> words = {program, "--once", "127.0.0.1", "12679"};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-      pid_ = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Start() && std::chrono::steady_clock::now() < deadline) {
+      Wait();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    posix_spawn_file_actions_destroy(&actions);
-    errors->write_end.Reset();
-    listening_ = pid_ != 0 && FirstLine(errors->read_end.get()).starts_with("listening on ");
   }
   ~MediaServerProcess() { Kill(); }
   MediaServerProcess(const MediaServerProcess&) = delete;
@@ -76,6 +64,29 @@ class MediaServerProcess {
   }
 
  private:
+  // Starts the server once; true when it listens.
+  bool Start() {
+    auto errors = platform::process::Pipe::Create();
+    if (!errors) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, errors->write_end.get(), STDERR_FILENO);
+    const std::string program = QORV_MEDIA_SERVER;
+    std::vector<std::string> words = {program, "--once", "127.0.0.1", "12679"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+      pid_ = 0;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    errors->write_end.Reset();
+    listening_ = pid_ != 0 && FirstLine(errors->read_end.get()).starts_with("listening on ");
+    return listening_;
+  }
+
   static std::string FirstLine(int fd) {
     std::string line;
     char c = 0;
