@@ -2,11 +2,11 @@
 // characters a shell would act on: a clear outcome each time, and nothing changed outside
 // the staging tree and the chosen archive.
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
