@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "archiver/import/import_command_lines.h"
 #include "archiver/plugin/frm_main.h"
@@ -30,9 +32,12 @@ constexpr const char* kPluginFolder = R"(C:\Program Files\Quorvane\Plugins)";
 constexpr const char* kStagingFolder = R"(C:\windows\temp\qorv_carrovan)";
 constexpr const char* kDocumentsFolder = R"(C:\Documents)";
 
+// The same members with music of a few bytes: what the import costs beside unpacking.
+constexpr std::size_t kSmallMusicFileBytes = 1000;
+
 // Sound-like bytes: a small alphabet, so that the packers have work to do both ways.
-std::string MusicBytes(std::mt19937& random) {
-  std::string bytes(kMusicFileBytes, '\0');
+std::string MusicBytes(std::mt19937& random, std::size_t size) {
+  std::string bytes(size, '\0');
   std::uniform_int_distribution<int> sample(0, 15);
   for (char& byte : bytes) byte = static_cast<char>(0x70 + sample(random));
   return bytes;
@@ -48,8 +53,9 @@ class ImportBench {
     return bench;
   }
 
-  const fs::path& Archive(ArchiveKind kind) const {
-    return kind == ArchiveKind::kBz2 ? bz2_ : zip_;
+  // The 200 MB archive, or with `small` its twin of the same members with tiny music.
+  const fs::path& Archive(ArchiveKind kind, bool small) const {
+    return archives_.at({kind, small});
   }
 
   qorv::platform::ui::ScriptedUi& ui() { return ui_; }
@@ -98,24 +104,29 @@ class ImportBench {
   }
 
   void PackArchives() {
-    qorv::carrovan::ProjectArchive archive(folder_ / "work");
-    std::mt19937 random(7);
-    for (int i = 0; i < kMusicFiles; ++i) {
-      archive.Add("music/Titel " + std::to_string(i) + ".wav", MusicBytes(random));
+    for (const auto& [name, music_file_bytes] :
+         {std::pair{std::string("Gala"), kMusicFileBytes},
+          std::pair{std::string("Klein"), kSmallMusicFileBytes}}) {
+      qorv::carrovan::ProjectArchive archive(folder_ / name);
+      std::mt19937 random(7);
+      for (int i = 0; i < kMusicFiles; ++i) {
+        archive.Add("music/Titel " + std::to_string(i) + ".wav",
+                    MusicBytes(random, music_file_bytes));
+      }
+      archive.Add("project/Gala.stg", "[General]\r\nBackground=C:\\old.png\r\n");
+      archive.Add("ddfs/Spot.xml", "<device/>");
+      archive.Add("stgimage/Buehne.png", "png");
+      archive.Add("etc/Quorvane.cfg", "[Quorvane]\r\n");
+      archive.WriteSettings("Gala", "Buehne.png");
+      for (ArchiveKind kind : {ArchiveKind::kBz2, ArchiveKind::kZip}) {
+        archives_[{kind, name == "Klein"}] = archive.Pack(kind, name);
+      }
     }
-    archive.Add("project/Gala.stg", "[General]\r\nBackground=C:\\old.png\r\n");
-    archive.Add("ddfs/Spot.xml", "<device/>");
-    archive.Add("stgimage/Bühne.png", "png");
-    archive.Add("etc/Quorvane.cfg", "[Quorvane]\r\n");
-    archive.WriteSettings("Gala", "Bühne.png");
-    bz2_ = archive.Pack(ArchiveKind::kBz2, "Gala");
-    zip_ = archive.Pack(ArchiveKind::kZip, "Gala");
   }
 
   qorv::platform::ui::ScriptedUi ui_;
   fs::path folder_;
-  fs::path bz2_;
-  fs::path zip_;
+  std::map<std::pair<ArchiveKind, bool>, fs::path> archives_;
 };
 
 std::string UnpackCommandLine(ArchiveKind kind, const std::string& archive) {
@@ -137,11 +148,11 @@ double SecondsOf(Action&& action) {
 // alone, with the command line the import runs, into an empty staging folder. Taking them
 // in turns lets both meet the same load on a shared machine. The iteration's time is the
 // import's; overhead_pct compares the sums of both.
-void BM_ImportAgainstUnpacker(benchmark::State& state, ArchiveKind kind) {
+void BM_ImportAgainstUnpacker(benchmark::State& state, ArchiveKind kind, bool small) {
   ImportBench& bench = ImportBench::Get();
   qorv::com::ComPtr<qorv::carrovan::frmMain> window = qorv::carrovan::frmMain::Instance();
   window->Load();
-  const std::string archive = qorv::platform::winpath::ToWindows(bench.Archive(kind));
+  const std::string archive = qorv::platform::winpath::ToWindows(bench.Archive(kind, small));
   const std::string command_line = UnpackCommandLine(kind, archive);
   double unpacker_seconds = 0;
   double import_seconds = 0;
@@ -172,7 +183,16 @@ void Settings(benchmark::internal::Benchmark* benchmark) {
   benchmark->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
-BENCHMARK_CAPTURE(BM_ImportAgainstUnpacker, bz2, ArchiveKind::kBz2)->Apply(Settings);
-BENCHMARK_CAPTURE(BM_ImportAgainstUnpacker, zip, ArchiveKind::kZip)->Apply(Settings);
+void SmallSettings(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
+BENCHMARK_CAPTURE(BM_ImportAgainstUnpacker, bz2, ArchiveKind::kBz2, false)->Apply(Settings);
+BENCHMARK_CAPTURE(BM_ImportAgainstUnpacker, zip, ArchiveKind::kZip, false)->Apply(Settings);
+// What the import adds in absolute terms, with hardly anything to unpack.
+BENCHMARK_CAPTURE(BM_ImportAgainstUnpacker, bz2_small, ArchiveKind::kBz2, true)
+    ->Apply(SmallSettings);
+BENCHMARK_CAPTURE(BM_ImportAgainstUnpacker, zip_small, ArchiveKind::kZip, true)
+    ->Apply(SmallSettings);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "contract/qorv_module.h"
 #include "contract/server_exports.h"
 #include "host/prefix/host_layout.h"
+#include "host/prefix/prefix_check.h"
 #include "host/script/contract_error.h"
 #include "host/script/statement_error.h"
 #include "platform/winpath.h"
@@ -46,6 +47,9 @@ LoadedPlugin::LoadedPlugin(std::string name, com::IQorvPluginHelper* helper)
 }
 
 void* LoadedPlugin::OpenLibrary() const {
+  if (const std::string problem = PluginProblem(name_); !problem.empty()) {
+    throw StatementError("load " + name_ + ": " + problem);
+  }
   const std::string path = platform::winpath::ToHost(PluginFile(name_)).string();
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) throw StatementError("cannot load " + PluginFile(name_) + ": " + dlerror());

@@ -3,7 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "host/prefix/built_program_paths.h"
+#include "host/prefix/built_programs.h"
 #include "host/script/statement_error.h"
 #include "platform/pipe.h"
 #include "platform/winpath.h"
@@ -40,7 +40,7 @@ MediaServerChild::MediaServerChild() {
   Pipe output = NewPipe();
   Pipe errors = NewPipe();
   server_.emplace(platform::process::Process::Start(
-      platform::winpath::ToWindows(kBuiltMediaServer) + " --once 127.0.0.1 12679",
+      platform::winpath::ToWindows(BuiltMediaServer()) + " --once 127.0.0.1 12679",
       {.input = platform::process::kNullStream,
        .output = output.write_end.get(),
        .error = errors.write_end.get()}));

@@ -17,6 +17,10 @@ TemporaryFolder::TemporaryFolder(std::string_view name_start) {
 }
 
 TemporaryFolder::~TemporaryFolder() {
+  if (!keep_) Remove();
+}
+
+void TemporaryFolder::Remove() const {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

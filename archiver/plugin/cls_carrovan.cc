@@ -37,7 +37,7 @@ com::ComPtr<com::IModuleDescription> clsCarrovan::DescribeModule() const {
   ThrowIfFailed(description->put_ModuleName(PluginName()));
   ThrowIfFailed(
       description->put_ModuleDescription("Allows you to import and export Qorv Projects"));
-  ThrowIfFailed(description->put_ModuleAuthor("Jorin Halvask"));
+  ThrowIfFailed(description->put_ModuleAuthor("Quorvane plug-ins on Linux project"));
   ThrowIfFailed(description->put_Flag1(VARIANT_TRUE));
   ThrowIfFailed(description->put_Flag2(VARIANT_TRUE));
   ThrowIfFailed(description->put_Kind(kToolModuleKind));

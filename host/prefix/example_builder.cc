@@ -1,7 +1,7 @@
 #include "host/prefix/example_builder.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <filesystem>
 
 #include "host/objects/project.h"
 #include "host/prefix/example_show.h"
@@ -10,7 +10,7 @@
 #include "host/prefix/sample_media.h"
 #include "host/prefix/track_list.h"
 #include "platform/environ.h"
-#include "platform/profile.h"
+#include "platform/winpath.h"
 
 namespace qorv::host {
 namespace {
@@ -18,13 +18,6 @@ namespace {
 constexpr std::string_view kBackgroundFolder =
     "C:\\Program Files\\Quorvane\\Resources\\Stage Images";
 constexpr std::string_view kBackgroundName = "Gartenbühne.png";
-
-void WriteIni(const std::string& file, std::string_view section, std::string_view key,
-              std::string_view value) {
-  if (!platform::profile::WriteString(section, key, value, file)) {
-    throw std::runtime_error("cannot write " + file);
-  }
-}
 
 std::string DocumentsFolder() {
   return platform::environ::SpecialFolder(platform::environ::kCsidlPersonal);
@@ -34,15 +27,15 @@ std::string ProjectFolder() { return Join(DocumentsFolder(), "Quorvane\\Projects
 
 void WriteDeviceDefinitions() {
   for (const Fixture& fixture : ExampleFixtures()) {
-    WriteTextLines(Join(kDeviceFolder, std::string(fixture.definition_name) + ".xml"),
-                   DefinitionLines(fixture));
+    AddTextLines(Join(kDeviceFolder, std::string(fixture.definition_name) + ".xml"),
+                 DefinitionLines(fixture));
     if (!fixture.stage_image.empty()) {
-      WriteBytes(Join(Join(kDeviceFolder, "Images"), fixture.stage_image),
-                 FramedPng(32, 32, {200, 200, 200}));
+      AddBytes(Join(Join(kDeviceFolder, "Images"), fixture.stage_image),
+               FramedPng(32, 32, {200, 200, 200}));
     }
   }
   for (const Icon& icon : ExampleIcons()) {
-    WriteBytes(Join(Join(kDeviceFolder, "Icons"), icon.file_name), FramedPng(16, 16, icon.colour));
+    AddBytes(Join(Join(kDeviceFolder, "Icons"), icon.file_name), FramedPng(16, 16, icon.colour));
   }
 }
 
@@ -85,37 +78,39 @@ std::string MusicFileOf(const Track& track) {
 
 void WriteProjectFiles() {
   MakeFolder(ProjectFolder());
-  WriteProject(ExampleProject());
-  WriteBytes(Join(kBackgroundFolder, kBackgroundName), FramedPng(120, 60, {20, 90, 30}));
-  WriteBytes(ExampleProjectBase() + ".TrackList", EncodeTrackList(ExampleTracks()));
+  if (!std::filesystem::exists(platform::winpath::ToHost(StageFile(ExampleProjectBase())))) {
+    WriteProject(ExampleProject());
+  }
+  AddBytes(Join(kBackgroundFolder, kBackgroundName), FramedPng(120, 60, {20, 90, 30}));
+  AddBytes(ExampleProjectBase() + ".TrackList", EncodeTrackList(ExampleTracks()));
   int pitch = 330;
   for (const Track& track : ExampleTracks()) {
     if (!HasMusicFile(track)) continue;
-    WriteBytes(MusicFileOf(track), ToneWav(pitch, track.duration_ms));
+    AddBytes(MusicFileOf(track), ToneWav(pitch, track.duration_ms));
     pitch += 110;
   }
-  WriteTextLines(ExampleProjectBase() + ".cues",
-                 {"[Cues]", "1=Einlass", "2=Begrüßung", "3=Walzer", "4=Finale"});
+  AddTextLines(ExampleProjectBase() + ".cues",
+               {"[Cues]", "1=Einlass", "2=Begrüßung", "3=Walzer", "4=Finale"});
 }
 
 void WriteHostFiles() {
   const std::string config = Join(kHostFolder, "Quorvane.cfg");
-  WriteIni(config, "Quorvane", "Language", "Deutsch");
-  WriteIni(config, "Quorvane", "Universes", "1");
-  WriteIni(config, "Quorvane", "LastProject", ExampleProjectBase());
-  WriteTextLines(Join(kHostFolder, "ColorLists.dat"),
-                 {"Rot=255,0,0", "Grün=0,255,0", "Blau=0,0,255", "Bernstein=255,191,0"});
-  WriteTextLines(Join(kHostFolder, "GoboLists.dat"), {"Offen", "Punkte", "Sterne", "Wolken"});
-  WriteBytes(Join(kHostFolder, "MIDIRemote.dat"), std::string("QMR\x01\x90\x3C\x01\x00", 8));
-  WriteIni(UserSettingsFile(), "General", "LastProject", ExampleProjectBase());
+  AddIniValue(config, "Quorvane", "Language", "Deutsch");
+  AddIniValue(config, "Quorvane", "Universes", "1");
+  AddIniValue(config, "Quorvane", "LastProject", ExampleProjectBase());
+  AddTextLines(Join(kHostFolder, "ColorLists.dat"),
+               {"Rot=255,0,0", "Grün=0,255,0", "Blau=0,0,255", "Bernstein=255,191,0"});
+  AddTextLines(Join(kHostFolder, "GoboLists.dat"), {"Offen", "Punkte", "Sterne", "Wolken"});
+  AddBytes(Join(kHostFolder, "MIDIRemote.dat"), std::string("QMR\x01\x90\x3C\x01\x00", 8));
+  AddIniValue(UserSettingsFile(), "General", "LastProject", ExampleProjectBase());
 }
 
 void WriteOutputPlugins() {
   for (const auto& [file_name, active] :
        {std::pair{"Qorvnet.out.dll", "1"}, std::pair{"Seriell.out.dll", "0"}}) {
-    WriteBytes(Join(kHostFolder, file_name),
-               std::string("MZ\x90\x00", 4) + "DMX output plug-in " + file_name);
-    WriteIni(MachineSettingsFile(), std::string("Plugins\\") + file_name, "Active", active);
+    AddBytes(Join(kHostFolder, file_name),
+             std::string("MZ\x90\x00", 4) + "DMX output plug-in " + file_name);
+    AddIniValue(MachineSettingsFile(), std::string("Plugins\\") + file_name, "Active", active);
   }
 }
 

@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 
 #include "host/prefix/host_files.h"
 #include "host/prefix/host_layout.h"
 #include "host/prefix/locale_compiler.h"
+#include "host/prefix/prefix_check.h"
 #include "platform/environ.h"
-#include "platform/profile.h"
 #include "platform/winpath.h"
 
 namespace qorv::host {
@@ -40,19 +39,24 @@ std::optional<fs::path> FindNativeProgram(std::string_view name) {
   return std::nullopt;
 }
 
-void ReplaceWithLink(const fs::path& target, const fs::path& link) {
-  fs::remove(link);
-  fs::create_symlink(target, link);
+bool Missing(const fs::path& path) { return !fs::exists(fs::symlink_status(path)); }
+
+void AddLink(const fs::path& target, const fs::path& link) {
+  if (Missing(link)) fs::create_symlink(target, link);
 }
 
-void CopyProgram(const fs::path& from, std::string_view windows_to) {
-  fs::copy_file(from, platform::winpath::ToHost(windows_to), fs::copy_options::overwrite_existing);
+// A link of ours is renewed; anything the user put in its place stays.
+void RenewLink(const fs::path& target, const fs::path& link) {
+  if (fs::is_symlink(link)) fs::remove(link);
+  AddLink(target, link);
 }
 
-void MarkActive(const std::string& settings_file, const std::string& plugin) {
-  if (!platform::profile::WriteString("Plugins\\" + plugin, "Active", "1", settings_file)) {
-    throw std::runtime_error("cannot write " + settings_file);
-  }
+// The new file takes the old one's name in one step: a host that has the old one loaded
+// keeps its copy intact.
+void CopyProgram(const fs::path& from, const fs::path& to) {
+  const fs::path fresh = to.string() + ".new";
+  fs::copy_file(from, fresh, fs::copy_options::overwrite_existing);
+  fs::rename(fresh, to);
 }
 
 std::string FolderOf(const std::string& windows_file) {
@@ -66,9 +70,11 @@ std::vector<std::string> PrefixBuilder::Build() const {
   MakeFolders();
   const std::vector<std::string> plugins = InstallPlugins();
   InstallCmd();
+  InstallLibraries();
   LinkTools();
   CompileChildLocale();
   WriteSettings(plugins);
+  RecordBuildKind();
   return plugins;
 }
 
@@ -76,8 +82,8 @@ void PrefixBuilder::MakeDrives() const {
   const fs::path prefix = platform::winpath::Prefix();
   fs::create_directories(prefix / "drive_c");
   fs::create_directories(prefix / "dosdevices");
-  ReplaceWithLink("../drive_c", prefix / "dosdevices" / "c:");
-  ReplaceWithLink("/", prefix / "dosdevices" / "z:");
+  AddLink("../drive_c", prefix / "dosdevices" / "c:");
+  AddLink("/", prefix / "dosdevices" / "z:");
 }
 
 void PrefixBuilder::MakeFolders() const {
@@ -101,33 +107,41 @@ std::vector<std::string> PrefixBuilder::InstallPlugins() const {
   for (const fs::path& plugin : programs_.plugins) {
     if (!fs::is_regular_file(plugin)) continue;
     const std::string name = plugin.filename().string();
-    CopyProgram(plugin, Join(kPluginFolder, name));
+    CopyProgram(plugin, platform::winpath::ToHost(Join(kPluginFolder, name)));
     installed.push_back(name);
   }
   return installed;
 }
 
 void PrefixBuilder::InstallCmd() const {
-  if (fs::is_regular_file(programs_.cmd))
-    CopyProgram(programs_.cmd, Join(kSystemFolder, "cmd.exe"));
+  if (fs::is_regular_file(programs_.cmd)) {
+    CopyProgram(programs_.cmd, platform::winpath::ToHost(Join(kSystemFolder, "cmd.exe")));
+  }
+}
+
+void PrefixBuilder::InstallLibraries() const {
+  for (const fs::path& library : programs_.libraries) {
+    if (!fs::is_regular_file(library)) continue;
+    for (std::string_view folder : {kPluginFolder, kSystemFolder}) {
+      CopyProgram(library, platform::winpath::ToHost(folder) / library.filename());
+    }
+  }
 }
 
 void PrefixBuilder::LinkTools() const {
   for (const ToolLink& tool : kToolLinks) {
     if (const auto native = FindNativeProgram(tool.native_name)) {
-      ReplaceWithLink(*native, platform::winpath::ToHost(Join(kToolFolder, tool.exe_name)));
+      RenewLink(*native, platform::winpath::ToHost(Join(kToolFolder, tool.exe_name)));
     }
   }
 }
 
 void PrefixBuilder::WriteSettings(const std::vector<std::string>& plugins) const {
-  const std::string user = UserSettingsFile();
-  const std::string machine = MachineSettingsFile();
-  for (const std::string& plugin : plugins) MarkActive(user, plugin);
-  if (!platform::profile::WriteString("General", "InstallPath", kHostFolder, machine) ||
-      !platform::profile::WriteString("General", "Language", "Deutsch", user)) {
-    throw std::runtime_error("cannot write the host's settings files");
+  for (const std::string& plugin : plugins) {
+    AddIniValue(UserSettingsFile(), "Plugins\\" + plugin, "Active", "1");
   }
+  AddIniValue(MachineSettingsFile(), "General", "InstallPath", kHostFolder);
+  AddIniValue(UserSettingsFile(), "General", "Language", "Deutsch");
 }
 
 }  // namespace qorv::host

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "host/script/script_context.h"
 #include "host/script/statement_error.h"
 #include "platform/codepage.h"
+#include "platform/error.h"
 #include "platform/pipe.h"
 #include "platform/process.h"
 #include "platform/ui/event_loop.h"
@@ -85,13 +87,26 @@ void Echo(ScriptContext& context, const Statement& statement) {
   context.out << statement.Rest(1) << '\n';
 }
 
+std::string ReadTextFile(const std::string& path) {
+  std::filesystem::path host_path;
+  try {
+    host_path = platform::winpath::ToHost(path);
+  } catch (const platform::Error& error) {
+    throw StatementError("cat: " + path + ": " + error.what());
+  }
+  if (std::filesystem::is_directory(host_path)) {
+    throw StatementError("cat: " + path + " is a folder, not a file");
+  }
+  std::ifstream file(host_path, std::ios::binary);
+  if (!file) throw StatementError("cat: no file " + path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 // Prints a text file the way Windows programs write them: ANSI code page, CR LF.
 void Cat(ScriptContext& context, const Statement& statement) {
   const std::string path = statement.Rest(1);
-  std::ifstream file(platform::winpath::ToHost(path), std::ios::binary);
-  if (!file) throw StatementError("cat: cannot read " + path);
-  std::istringstream text(platform::codepage::AnsiToUtf8(
-      std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())));
+  if (path.empty()) throw StatementError("cat: missing path");
+  std::istringstream text(platform::codepage::AnsiToUtf8(ReadTextFile(path)));
   for (std::string line; std::getline(text, line);) {
     if (line.ends_with('\r')) line.pop_back();
     context.out << line << '\n';
@@ -124,9 +139,27 @@ void Members(ScriptContext& context, const Statement& statement) {
   for (const std::string& member : members) context.out << member << '\n';
 }
 
+// The entries of a folder by name, a file with its size, a folder with a trailing "\".
+void Files(ScriptContext& context, const Statement& statement) {
+  const std::string folder = statement.Rest(1);
+  std::error_code error;
+  std::filesystem::directory_iterator entries(platform::winpath::ToHost(folder + "\\"), error);
+  if (error) throw StatementError("files: no folder " + folder);
+  std::vector<std::string> lines;
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    lines.push_back(entry.is_directory(error)
+                        ? name + "\\"
+                        : name + "  " + std::to_string(entry.file_size(error)) + " bytes");
+  }
+  std::ranges::sort(lines);
+  context.out << folder << ":\n";
+  for (const std::string& line : lines) context.out << "  " << line << '\n';
+}
+
 constexpr StatementEntry kStatements[] = {
-    {"project", Project}, {"answer", Answer}, {"wait", Wait},
-    {"echo", Echo},       {"cat", Cat},       {"members", Members},
+    {"project", Project}, {"answer", Answer},   {"wait", Wait},   {"echo", Echo},
+    {"cat", Cat},         {"members", Members}, {"files", Files},
 };
 
 }  // namespace

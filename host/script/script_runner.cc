@@ -35,6 +35,15 @@ std::string_view WithoutComment(std::string_view line) {
   return line;
 }
 
+// Windows editors often start a UTF-8 file with a byte order mark.
+void SkipByteOrderMark(std::istream& script) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  for (const char mark_byte : kMark) {
+    if (script.peek() != static_cast<unsigned char>(mark_byte)) return;
+    script.get();
+  }
+}
+
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(kBlanks) == std::string_view::npos;
 }
@@ -44,6 +53,7 @@ bool IsBlank(std::string_view line) {
 int ScriptRunner::Run(std::istream& script) {
   bool all_ran = true;
   int number = 0;
+  SkipByteOrderMark(script);
   for (std::string line; std::getline(script, line);) {
     ++number;
     if (line.ends_with('\r')) line.pop_back();
@@ -54,16 +64,19 @@ int ScriptRunner::Run(std::istream& script) {
   return all_ran ? 0 : 1;
 }
 
+// What a statement printed is flushed before the next one runs: a piped run shows its
+// progress at once, and an interrupted one keeps what it printed.
 bool ScriptRunner::RunLine(const std::string& line, int number) {
   try {
     RunStatement(line);
+    out_.flush();
     return true;
   } catch (const ContractError& error) {
-    out_ << error.what() << '\n';
+    out_ << error.what() << std::endl;
     return true;
   } catch (const std::exception& error) {
     out_.flush();
-    err_ << "line " << number << ": " << error.what() << '\n';
+    err_ << "line " << number << ": " << error.what() << std::endl;
     return false;
   }
 }

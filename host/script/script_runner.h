@@ -9,7 +9,8 @@
 namespace qorv::host {
 
 // Runs a host script, one statement a line; a "#" at the start of a word starts a comment
-// that runs to the end of the line. Output goes to `out`; a statement that cannot be run is
+// that runs to the end of the line; a UTF-8 byte order mark before the first line is skipped.
+// Output goes to `out`, flushed after every statement; a statement that cannot be run is
 // reported on `err` with its line number, and the script goes on with the next line.
 class ScriptRunner {
  public:

@@ -1,5 +1,6 @@
 #include "platform/cmd/command_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -71,6 +72,19 @@ std::optional<std::string_view> CommandAfterSwitch(std::string_view line) {
   std::string_view word = line.substr(switch_start, switch_end - switch_start);
   if (!textcase::EqualIgnoringCase(word, "/c")) return std::nullopt;
   return Trim(line.substr(switch_end));
+}
+
+std::string WithLeadingQuoteRule(std::string_view command,
+                                 const std::function<bool(std::string_view)>& names_program) {
+  if (!command.starts_with('"')) return std::string(command);
+  const std::size_t last = command.rfind('"');
+  if (last == 0) return std::string(command.substr(1));
+  const std::string_view quoted = command.substr(1, last - 1);
+  const bool kept = std::count(command.begin(), command.end(), '"') == 2 &&
+                    quoted.find_first_of("&<>()@^|") == quoted.npos &&
+                    quoted.find_first_of(" \t") != quoted.npos && names_program(quoted);
+  if (kept) return std::string(command);
+  return std::string(quoted).append(command.substr(last + 1));
 }
 
 std::vector<std::string_view> SplitPipeline(std::string_view command) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,13 @@ std::string CommandLineOf(int argc, const char* const* argv);
 
 // The text after the program word and a "/c" switch (any case); nothing without the switch.
 std::optional<std::string_view> CommandAfterSwitch(std::string_view line);
+
+// The Windows interpreter's reading of a command that starts with a quote: the quotes stay
+// when the command holds exactly two, none of "&<>()@^|" but a blank stands between them, and
+// the text between them names a program (`names_program`); otherwise the first quote and the
+// last one are removed, and any text after the last one stays.
+std::string WithLeadingQuoteRule(std::string_view command,
+                                 const std::function<bool(std::string_view)>& names_program);
 
 // The parts of a command between unquoted "|", each without surrounding blanks.
 std::vector<std::string_view> SplitPipeline(std::string_view command);

@@ -62,7 +62,8 @@ int RemoveDirectory(const std::vector<std::string>& words, std::ostream& error) 
   fs::path folder = WithoutTrailingSeparator(winpath::ToHost(windows_folder));
   std::error_code ignored;
   if (!fs::is_directory(folder, ignored)) {
-    error << "rmdir: no such folder: " << windows_folder << "\n";
+    error << "rmdir: " << (fs::exists(folder, ignored) ? "not a folder: " : "no such folder: ")
+          << windows_folder << "\n";
     return 1;
   }
   if (!Remove(folder, HasSwitch(operands.switches, "/S"))) {

@@ -57,8 +57,12 @@ std::optional<std::string> TakePath(std::deque<std::optional<std::string>>& answ
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
-std::string DialogLine(const ScriptedUi::Record& record) {
-  return "dialog " + record.kind + " " + Quoted(record.title) + " -> " + record.answer;
+// "msgbox <title> <text> -> <answer>" or "dialog <kind> <title> -> <answer>".
+std::string ReportLine(const ScriptedUi::Record& record) {
+  const std::string shown = record.kind == "msgbox"
+                                ? "msgbox " + Quoted(record.title) + " " + Quoted(record.text)
+                                : "dialog " + record.kind + " " + Quoted(record.title);
+  return shown + " -> " + record.answer;
 }
 
 }  // namespace
@@ -109,10 +113,7 @@ std::optional<std::string> ScriptedUi::BrowseForFolder(const FolderRequest& requ
 }
 
 void ScriptedUi::Report(Record record) {
-  if (sink_) {
-    sink_(record.kind == "msgbox" ? "msgbox " + Quoted(record.title) + " " + Quoted(record.text)
-                                  : DialogLine(record));
-  }
+  if (sink_) sink_(ReportLine(record));
   records_.push_back(std::move(record));
 }
 

@@ -12,7 +12,8 @@ namespace qorv::platform::ui {
 
 // A backend answered ahead of time, for tests and host scripts. A box or dialog with no
 // queued answer is cancelled; a message box then gets its default (first) button. Every
-// box and dialog shown is recorded and reported, as one line, to the sink.
+// box and dialog shown is recorded and reported, as one line ending in the answer it got,
+// to the sink.
 class ScriptedUi : public UiBackend {
  public:
   struct Record {

@@ -1,9 +1,12 @@
 #include "tests/host/host_test_support.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -36,17 +39,17 @@ std::string IniValue(std::string_view windows_file, std::string_view section,
   return platform::profile::GetString(section, key, "<missing>", 1024, windows_file);
 }
 
-ProgramRun RunQorvHost(const std::vector<std::string>& arguments, std::string_view input,
-                       const std::filesystem::path& work,
-                       const std::vector<std::string>& launcher) {
-  const std::filesystem::path in = work / "stdin.txt";
-  const std::filesystem::path out = work / "stdout.txt";
-  const std::filesystem::path err = work / "stderr.txt";
-  std::ofstream(in, std::ios::binary) << input;
+namespace {
+
+// Starts qorv-host, through `launcher` when one is given, with standard input from `in`,
+// standard output on `out_fd` and standard error into `err`.
+pid_t SpawnQorvHost(const std::vector<std::string>& arguments, const std::filesystem::path& in,
+                    int out_fd, const std::filesystem::path& err,
+                    const std::vector<std::string>& launcher = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<std::string> words = launcher;
   words.push_back(QORV_HOST_PROGRAM);
@@ -54,17 +57,93 @@ ProgramRun RunQorvHost(const std::vector<std::string>& arguments, std::string_vi
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  pid_t pid = 0;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int ExitStatus(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  return WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status) : -1;
+}
+
+}  // namespace
+
+ProgramRun RunQorvHost(const std::vector<std::string>& arguments, std::string_view input,
+                       const std::filesystem::path& work,
+                       const std::vector<std::string>& launcher) {
+  const std::filesystem::path in = work / "stdin.txt";
+  const std::filesystem::path out = work / "stdout.txt";
+  const std::filesystem::path err = work / "stderr.txt";
+  std::ofstream(in, std::ios::binary) << input;
+  const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t pid = SpawnQorvHost(arguments, in, out_fd, err, launcher);
+  close(out_fd);
   ProgramRun run;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
+  if (int status = 0; pid > 0 && waitpid(pid, &status, 0) == pid) {
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  posix_spawn_file_actions_destroy(&actions);
   run.out = ReadHostFile(out);
   run.err = ReadHostFile(err);
   return run;
+}
+
+RunningQorvHost::RunningQorvHost(const std::vector<std::string>& arguments, std::string_view input,
+                                 const std::filesystem::path& work, bool output_blocked) {
+  const std::filesystem::path in = work / "stdin.txt";
+  std::ofstream(in, std::ios::binary) << input;
+  int pipe_ends[2];
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+  output_ = pipe_ends[0];
+  if (output_blocked) {
+    const int size = fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096);
+    const std::string filler(size > 0 ? size : 0, '.');
+    fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK);
+    if (write(pipe_ends[1], filler.data(), filler.size()) < 0) return;
+    fcntl(pipe_ends[1], F_SETFL, 0);
+  }
+  pid_ = SpawnQorvHost(arguments, in, pipe_ends[1], work / "stderr.txt");
+  close(pipe_ends[1]);
+}
+
+RunningQorvHost::~RunningQorvHost() {
+  if (Running()) Signal(SIGKILL);
+  if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  if (output_ >= 0) close(output_);
+}
+
+std::string RunningQorvHost::ReadLine() {
+  for (size_t end; (end = buffered_.find('\n')) == std::string::npos;) {
+    pollfd ready{.fd = output_, .events = POLLIN, .revents = 0};
+    char chunk[512];
+    const ssize_t got = poll(&ready, 1, 20'000) == 1 ? read(output_, chunk, sizeof chunk) : 0;
+    if (got <= 0) return "<none>";
+    buffered_.append(chunk, got);
+  }
+  const size_t end = buffered_.find('\n');
+  std::string line = buffered_.substr(0, end);
+  buffered_.erase(0, end + 1);
+  return line;
+}
+
+bool RunningQorvHost::Running() const {
+  if (pid_ <= 0) return false;
+  siginfo_t info{};
+  return waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+void RunningQorvHost::Signal(int signal_number) const { kill(pid_, signal_number); }
+
+int RunningQorvHost::Wait() {
+  // A program that has not ended after a minute hangs: it is killed and fails the test.
+  for (int tries = 0; tries < 6000 && Running(); ++tries) usleep(10'000);
+  const bool hangs = Running();
+  if (hangs) Signal(SIGKILL);
+  int status = 0;
+  if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+  pid_ = -1;
+  return hangs ? -1 : ExitStatus(status);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

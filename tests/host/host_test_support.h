@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <map>
@@ -44,6 +45,33 @@ struct ProgramRun {
 ProgramRun RunQorvHost(const std::vector<std::string>& arguments, std::string_view input,
                        const std::filesystem::path& work,
                        const std::vector<std::string>& launcher = {});
+
+// The built qorv-host, started with these arguments and standard input in `work`, its
+// standard output on a pipe that the test reads while the program runs. With
+// `output_blocked` the pipe starts full, so the program stops at its first flush.
+class RunningQorvHost {
+ public:
+  RunningQorvHost(const std::vector<std::string>& arguments, std::string_view input,
+                  const std::filesystem::path& work, bool output_blocked = false);
+  // A program still running is killed.
+  ~RunningQorvHost();
+  RunningQorvHost(const RunningQorvHost&) = delete;
+  RunningQorvHost& operator=(const RunningQorvHost&) = delete;
+
+  // The next line of output, or "<none>" when none came within 20 seconds.
+  std::string ReadLine();
+  bool Running() const;
+  pid_t pid() const { return pid_; }
+  void Signal(int signal_number) const;
+  // Waits for the end: the exit status, or 128 + the signal that ended the program; -1 for a
+  // program that has not ended after a minute, which is then killed.
+  int Wait();
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  std::string buffered_;
+};
 
 std::vector<std::string> Lines(const std::string& text);
 

@@ -1,15 +1,23 @@
 // The qorv-host program as users run it, with the archiver plug-in of this build.
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
+#include "host/prefix/example_show.h"
+#include "host/prefix/host_files.h"
 #include "host/prefix/host_layout.h"
 #include "host/prefix/prefix_builder.h"
+#include "platform/profile.h"
 #include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
 #include "tests/platform/port_lock.h"
+#include "tests/platform/scoped_environment.h"
 
 namespace qorv::host::testing {
 namespace {
@@ -40,6 +48,41 @@ TEST_F(QorvHostProgramTest, InitPrefixInstallsTheArchiverAndTheExample) {
   EXPECT_TRUE(fs::is_regular_file(platform::winpath::ToHost(ExampleProjectBase() + ".stg")));
 }
 
+TEST_F(QorvHostProgramTest, InitPrefixAgainAddsWhatIsMissingAndKeepsWhatTheUserChanged) {
+  const std::vector<std::string> init{"init-prefix", prefix().string(), "--example"};
+  ASSERT_EQ(RunQorvHost(init, "", work()).status, 0);
+  const std::string base = ExampleProjectBase();
+  const std::string project_folder = base.substr(0, base.rfind('\\'));
+  const std::string changed[] = {
+      base + ".stg", base + ".TrackList", project_folder + "\\Musik\\Einlass.wav",
+      Join(kDeviceFolder, "Icons\\" + std::string(ExampleIcons().front().file_name)),
+      Join(kToolFolder, "zip.exe")};
+  for (const std::string& file : changed) {
+    fs::remove(platform::winpath::ToHost(file));
+    WriteBytes(file, "changed by the user");
+  }
+  const std::string removed = base + ".cues";
+  fs::remove(platform::winpath::ToHost(removed));
+  WriteBytes(PluginFile("Carrovan"), "an older build");
+  ASSERT_TRUE(platform::profile::WriteString("Quorvane", "Language", "English",
+                                             Join(kHostFolder, "Quorvane.cfg")));
+  ASSERT_TRUE(
+      platform::profile::WriteString("Plugins\\Carrovan.dll", "Active", "0", UserSettingsFile()));
+
+  const ProgramRun again = RunQorvHost(init, "", work());
+  ASSERT_EQ(again.status, 0) << again.err;
+  for (const std::string& file : changed) {
+    EXPECT_EQ(ReadWindowsFile(file), "changed by the user") << file;
+  }
+  EXPECT_TRUE(fs::is_regular_file(platform::winpath::ToHost(removed)));
+  const std::vector<fs::path> plugins = BuiltPrograms().plugins;
+  const fs::path built = *std::ranges::find(plugins, "Carrovan.dll", &fs::path::filename);
+  EXPECT_EQ(ReadWindowsFile(PluginFile("Carrovan")), ReadHostFile(built));
+  EXPECT_EQ(IniValue(Join(kHostFolder, "Quorvane.cfg"), "Quorvane", "Language"), "English");
+  EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Carrovan.dll", "Active"), "0");
+  EXPECT_EQ(IniValue(Join(kHostFolder, "Quorvane.cfg"), "Quorvane", "Universes"), "1");
+}
+
 struct OutputCase {
   std::string script;  // run after "load Carrovan"
   std::vector<std::string> out;
@@ -68,7 +111,7 @@ TEST_F(QorvHostProgramTest, ScriptsDriveTheArchiversWindowsAndDialogs) {
        "click frmConfig cmdClose\nshow frmConfig optZip",
        {"True",
         "msgbox \"Änderungen speichern?\" \"Änderungen sind nicht gespeichert, soll gespeichert "
-        "werden\"",
+        "werden\" -> cancel",
         "frmConfig.optZip text=\"Zip\" value=1 enabled=True color=0"}},
       {"configure Carrovan\nclick frmConfig mnuPath\nshow frmPath lblZip\n"
        "type frmPath txtPathzip " +
@@ -162,34 +205,166 @@ TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
   EXPECT_THAT(lines, ::testing::Contains("error window.state 0x800A0006"));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("msgbox \"Änderungen speichern?\"")));
   // Both archives exported and listed, music with an umlaut in each.
-  EXPECT_EQ(std::ranges::count(lines, R"(msgbox "fertig" "Exportieren abgeschlossen")"), 2);
+  EXPECT_EQ(std::ranges::count(lines, R"(msgbox "fertig" "Exportieren abgeschlossen" -> ok)"), 2);
   EXPECT_EQ(std::ranges::count(lines, "music/Frühling.wav"), 2);
   EXPECT_EQ(std::ranges::count(lines, "settings.ini"), 2);
+  // The .tar.bz2 archive imported into a second installation with another project open.
+  EXPECT_THAT(
+      lines,
+      ::testing::Contains(
+          R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten" -> ok)"));
+  const auto probe = std::ranges::find(lines, R"(C:\Shows\Probe:)");
+  ASSERT_NE(probe, lines.end());
+  EXPECT_EQ(
+      std::vector<std::string>(probe + 1, probe + 5),
+      (std::vector<std::string>{"  Probe.stg  23 bytes", "  Sommerfest.TrackList  519 bytes",
+                                "  Sommerfest.cues  52 bytes", "  Sommerfest.stg  1096 bytes"}));
+  EXPECT_THAT(
+      lines,
+      ::testing::Contains(
+          R"(Background=C:\Program Files\Quorvane\Plugins\..\Resources\Stage Images\Gartenbühne.png)"));
+  EXPECT_THAT(lines, ::testing::Contains("  Frühling.wav  2044 bytes"));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("TextCommand text=\" 101\"")));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Connected!\"")));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Sending: seek  5000|\"")));
   const auto received =
       std::ranges::find(lines, "== What the stand-in media server received, one command a line");
   ASSERT_NE(received, lines.end());
-  EXPECT_EQ(std::vector<std::string>(received + 1, lines.end()),
+  EXPECT_EQ(std::vector<std::string>(received + 1, lines.end() - 1),
             (std::vector<std::string>{"load  3|", "play|", "seek  5000|", "fade  1|", "stop|"}));
+  EXPECT_THAT(lines.back(), ::testing::StartsWith("Removed the example installation"));
 }
 
-TEST_F(QorvHostProgramTest, CommandLineMistakesAreUsageErrors) {
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
-                                                    {"run"},
-                                                    {"init-prefix"},
-                                                    {"init-prefix", "x", "--demo"},
-                                                    {"launch"},
-                                                    {"--prefix"}}) {
-    const ProgramRun run = RunQorvHost(arguments, "", work());
-    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
-    EXPECT_THAT(run.err, HasSubstr("usage: qorv-host"));
+struct CommandCase {
+  std::vector<std::string> arguments;
+  std::string input;  // standard input: the script of "run -"
+  int status;
+  std::string out;  // a part of standard output
+  std::string err;  // a part of standard error
+};
+
+TEST_F(QorvHostProgramTest, ErrorsSayWhatFailedAndSetTheExitStatus) {
+  PrefixBuilder(BuiltPrograms()).Build();
+  const std::string made = prefix().string();
+  const std::string none = (work() / "none").string();
+  const std::string file = (work() / "stdout.txt").string();
+  const std::string usage = "usage: qorv-host";
+  const std::string empty = "the prefix folder name is empty";
+  const std::string init = "; to make one, run: qorv-host init-prefix \"" + none + "\"";
+  const std::string missing_plugin =
+      "line 1: load Missing: the prefix has no C:\\Program Files\\Quorvane\\Plugins\\Missing.dll;"
+      " to install the plug-ins, run: qorv-host init-prefix \"" +
+      made + "\"";
+  const CommandCase cases[] = {
+      {{}, "", 2, "", usage},
+      {{"run"}, "", 2, "", usage},
+      {{"init-prefix"}, "", 2, "", usage},
+      {{"init-prefix", "x", "--demo"}, "", 2, "", usage},
+      {{"demo", "--kept"}, "", 2, "", usage},
+      {{"launch"}, "", 2, "", usage},
+      {{"--prefix"}, "", 2, "", usage},
+      {{"--prefix", "", "run", "-"}, "", 2, "", empty},
+      {{"init-prefix", ""}, "", 2, "", empty},
+      {{"--help"}, "", 0, "demo [--keep]", ""},
+      {{"-h"}, "", 0, usage, ""},
+      {{"--version"}, "", 0, "qorv-host ", ""},
+      {{"--prefix", made, "run", none}, "", 3, "", "qorv-host: run: no script " + none},
+      {{"--prefix", made, "run", work().string()}, "", 3, "", " is a folder, not a script"},
+      {{"--prefix", none, "run", "-"}, "echo x", 3, "", "run: no prefix in " + none + init},
+      {{"init-prefix", file}, "", 3, "", "init-prefix: " + file + " is a file, not a folder"},
+      {{"--prefix", made, "run", "-"}, "load Missing", 1, "", missing_plugin},
+      {{"--prefix", made, "run", "-"},
+       "echo a\ncat C:\\windows",
+       1,
+       "a\n",
+       "line 2: cat: C:\\windows is a folder, not a file"},
+      {{"--prefix", made, "run", "-"},
+       "cat C:\\none.txt",
+       1,
+       "",
+       "line 1: cat: no file C:\\none.txt"},
+      {{"--prefix", made, "run", "-"},
+       "\xEF\xBB\xBF"
+       "echo after the mark",
+       0,
+       "after the mark",
+       ""},
+  };
+  for (const CommandCase& c : cases) {
+    const ProgramRun run = RunQorvHost(c.arguments, c.input, work());
+    const std::string shown = ::testing::PrintToString(c.arguments) + " " + c.input;
+    EXPECT_EQ(run.status, c.status) << shown << "\n" << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.out)) << shown;
+    EXPECT_THAT(run.err, HasSubstr(c.err)) << shown;
+    if (c.status == 0) {
+      EXPECT_EQ(run.err, "") << shown;
+    }
   }
-  const ProgramRun missing = RunQorvHost(
-      {"--prefix", prefix().string(), "run", (work() / "none.txt").string()}, "", work());
-  EXPECT_EQ(missing.status, 3);
-  EXPECT_THAT(missing.err, HasSubstr("none.txt"));
+}
+
+TEST_F(QorvHostProgramTest, PlugInsOfTheOtherKindOfBuildAskForInitPrefix) {
+  PrefixBuilder(BuiltPrograms()).Build();
+  const fs::path kind_file = prefix() / "build-kind";
+  const bool plain = ReadHostFile(kind_file) == "plain\n";
+  std::ofstream(kind_file) << (plain ? "sanitizers" : "plain") << '\n';
+  const ProgramRun refused = Script("load Carrovan");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, HasSubstr(std::string("Carrovan.dll comes from a build ") +
+                                     (plain ? "with" : "without") + " the sanitizers"));
+  EXPECT_THAT(refused.err, HasSubstr("run: qorv-host init-prefix"));
+  ASSERT_EQ(RunQorvHost({"init-prefix", prefix().string()}, "", work()).status, 0);
+  EXPECT_EQ(Script("load Carrovan").status, 0);
+}
+
+TEST_F(QorvHostProgramTest, APipedRunShowsEachStatementsOutputAtOnceAndKeepsItWhenStopped) {
+  PrefixBuilder(BuiltPrograms()).Build();
+  RunningQorvHost host({"--prefix", prefix().string(), "run", "-"},
+                       "echo first\nload Carrovan\nenable Carrovan\nwait 600000\necho never\n",
+                       work());
+  EXPECT_EQ(host.ReadLine(), "first");
+  EXPECT_EQ(host.ReadLine(), "True");
+  EXPECT_TRUE(host.Running());
+  host.Signal(SIGINT);
+  EXPECT_EQ(host.Wait(), 128 + SIGINT);
+}
+
+TEST_F(QorvHostProgramTest, AnInterruptedDemoRemovesItsInstallation) {
+  qorv::testing::ScopedEnvironment environment;
+  const fs::path temp = work() / "tmp";
+  fs::create_directories(temp);
+  environment.Set("TMPDIR", temp.string());
+  // Its output blocked, the demo stops at its first line, its folder made.
+  RunningQorvHost demo({"demo"}, "", work(), /*output_blocked=*/true);
+  // The demo watches for interrupts on a thread of its own, started after the folder.
+  const fs::path threads = "/proc/" + std::to_string(demo.pid()) + "/task";
+  for (int tries = 0;
+       tries < 2000 && std::distance(fs::directory_iterator(threads), fs::directory_iterator()) < 2;
+       ++tries) {
+    usleep(10'000);
+  }
+  ASSERT_FALSE(fs::is_empty(temp));
+  ASSERT_TRUE(demo.Running());
+  demo.Signal(SIGINT);
+  EXPECT_EQ(demo.Wait(), 128 + SIGINT);
+  EXPECT_TRUE(fs::is_empty(temp));
+  EXPECT_THAT(ReadHostFile(work() / "stderr.txt"), HasSubstr("interrupted; removed"));
+}
+
+TEST_F(QorvHostProgramTest, AKeptDemoLeavesItsInstallationAndSaysWhere) {
+  qorv::testing::ScopedEnvironment environment;
+  const fs::path temp = work() / "tmp";
+  fs::create_directories(temp);
+  environment.Set("TMPDIR", temp.string());
+  const ProgramRun run = RunQorvHost({"demo", "--keep"}, "", work());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string last = Lines(run.out).back();
+  const std::string stays = "The example installation stays in ";
+  ASSERT_THAT(last, ::testing::StartsWith(stays));
+  const fs::path kept = last.substr(stays.size(), last.find(';') - stays.size());
+  EXPECT_EQ(kept.parent_path().parent_path(), temp);
+  const ProgramRun cat =
+      RunQorvHost({"--prefix", kept.string(), "run", "-"}, "cat " + kSettingsFile, work());
+  EXPECT_THAT(Lines(cat.out), ::testing::Contains("zip=" + kTools + "zip.exe"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A child for the process tests: each mode shows one thing a started program sees or does.
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,6 +66,13 @@ int WriteFromGrandchild(const char* text) {
   _exit(0);
 }
 
+// Ends through the signal, as a program killed from outside does.
+int EndBySignal(int signal_number) {
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +86,7 @@ int main(int argc, char** argv) {
   if (mode == "exit" && argc > 2) return std::atoi(argv[2]);
   if (mode == "stderr" && argc > 2) return WriteBothStreams(argv[2]);
   if (mode == "grandchild" && argc > 2) return WriteFromGrandchild(argv[2]);
+  if (mode == "signal" && argc > 2) return EndBySignal(std::atoi(argv[2]));
   std::cerr << "unknown mode\n";
   return 2;
 }

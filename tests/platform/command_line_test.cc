@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
+
 namespace qorv::platform::command_line {
 namespace {
 
 struct SplitCase {
+  std::string name;
   std::string text;
   std::vector<std::string> arguments;
 };
@@ -21,20 +24,30 @@ TEST_P(SplitArgumentsTest, FollowsTheRuntimeRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitArgumentsTest,
-    ::testing::Values(SplitCase{"a b\tc", {"a", "b", "c"}}, SplitCase{"   a   ", {"a"}},
-                      SplitCase{"", {}}, SplitCase{R"("a b" c)", {"a b", "c"}},
-                      SplitCase{R"(a"b c"d e)", {"ab cd", "e"}}, SplitCase{R"("")", {""}},
-                      SplitCase{R"(a\b \\c\\)", {R"(a\b)", R"(\\c\\)"}},
-                      SplitCase{R"("a\\" b)", {R"(a\)", "b"}}, SplitCase{R"("a\" b)", {R"(a" b)"}},
-                      SplitCase{R"(a\\\"b)", {R"(a\"b)"}},
-                      SplitCase{R"(a\\\\"b c")", {R"(a\\b c)"}},
-                      SplitCase{R"("a""b" c)", {R"(a"b)", "c"}}, SplitCase{R"(\"a\")", {R"("a")"}},
-                      SplitCase{R"(-C "C:\windows\temp\qorv_carrovan")",
-                                {"-C", R"(C:\windows\temp\qorv_carrovan)"}},
-                      SplitCase{R"("C:\dir\")", {R"(C:\dir")"}},
-                      SplitCase{R"(C:\Program Files\x)", {R"(C:\Program)", R"(Files\x)"}}));
+    ::testing::Values(
+        SplitCase{"BlanksAndTabsSeparate", "a b\tc", {"a", "b", "c"}},
+        SplitCase{"OuterBlanksVanish", "   a   ", {"a"}},
+        SplitCase{"EmptyLineHasNoArguments", "", {}},
+        SplitCase{"QuotesHoldBlanks", R"("a b" c)", {"a b", "c"}},
+        SplitCase{"QuotesInsideAWord", R"(a"b c"d e)", {"ab cd", "e"}},
+        SplitCase{"EmptyQuotesGiveAnEmptyArgument", R"("")", {""}},
+        SplitCase{"BackslashesAloneStayLiteral", R"(a\b \\c\\)", {R"(a\b)", R"(\\c\\)"}},
+        SplitCase{"DoubledBackslashBeforeAQuote", R"("a\\" b)", {R"(a\)", "b"}},
+        SplitCase{"EscapedQuote", R"("a\" b)", {R"(a" b)"}},
+        SplitCase{"OddBackslashesBeforeAQuote", R"(a\\\"b)", {R"(a\"b)"}},
+        SplitCase{"EvenBackslashesBeforeAQuote", R"(a\\\\"b c")", {R"(a\\b c)"}},
+        SplitCase{"DoubledQuoteInsideQuotes", R"("a""b" c)", {R"(a"b)", "c"}},
+        SplitCase{"EscapedQuotesAroundAWord", R"(\"a\")", {R"("a")"}},
+        SplitCase{"QuotedWindowsPath",
+                  R"(-C "C:\windows\temp\qorv_carrovan")",
+                  {"-C", R"(C:\windows\temp\qorv_carrovan)"}},
+        SplitCase{"TrailingBackslashEscapesTheQuote", R"("C:\dir\")", {R"(C:\dir")"}},
+        SplitCase{
+            "UnquotedSpacedPathSplits", R"(C:\Program Files\x)", {R"(C:\Program)", R"(Files\x)"}}),
+    qorv::testing::CaseName());
 
 struct CandidateCase {
+  std::string name;
   std::string line;
   std::vector<std::pair<std::string, std::string>> candidates;
 };
@@ -51,16 +64,21 @@ TEST_P(ProgramCandidatesTest, ListsProgramsShortestFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramCandidatesTest,
-    ::testing::Values(CandidateCase{"zip.exe -r", {{"zip.exe", " -r"}, {"zip.exe -r", ""}}},
-                      CandidateCase{R"( "C:\a b\x.exe" "y z")", {{R"(C:\a b\x.exe)", R"( "y z")"}}},
-                      CandidateCase{R"("C:\a b\x.exe)", {{R"(C:\a b\x.exe)", ""}}},
-                      CandidateCase{R"(C:\Program Files\G\zip.exe -r  -9)",
-                                    {{R"(C:\Program)", R"( Files\G\zip.exe -r  -9)"},
-                                     {R"(C:\Program Files\G\zip.exe)", " -r  -9"},
-                                     {R"(C:\Program Files\G\zip.exe -r)", "  -9"},
-                                     {R"(C:\Program Files\G\zip.exe -r  -9)", ""}}},
-                      CandidateCase{"a b ", {{"a", " b "}, {"a b", " "}}},
-                      CandidateCase{"  ", {}}));
+    ::testing::Values(
+        CandidateCase{
+            "BareProgramWithArgument", "zip.exe -r", {{"zip.exe", " -r"}, {"zip.exe -r", ""}}},
+        CandidateCase{
+            "QuotedProgramPath", R"( "C:\a b\x.exe" "y z")", {{R"(C:\a b\x.exe)", R"( "y z")"}}},
+        CandidateCase{"UnclosedQuoteRunsToTheEnd", R"("C:\a b\x.exe)", {{R"(C:\a b\x.exe)", ""}}},
+        CandidateCase{"SpacedPathTriedAtEachBlank",
+                      R"(C:\Program Files\G\zip.exe -r  -9)",
+                      {{R"(C:\Program)", R"( Files\G\zip.exe -r  -9)"},
+                       {R"(C:\Program Files\G\zip.exe)", " -r  -9"},
+                       {R"(C:\Program Files\G\zip.exe -r)", "  -9"},
+                       {R"(C:\Program Files\G\zip.exe -r  -9)", ""}}},
+        CandidateCase{"TrailingBlankAddsNoCandidate", "a b ", {{"a", " b "}, {"a b", " "}}},
+        CandidateCase{"BlankLineHasNoProgram", "  ", {}}),
+    qorv::testing::CaseName());
 
 }  // namespace
 }  // namespace qorv::platform::command_line

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,6 +127,13 @@ TEST_F(ProcessTest, ChildInputIsEmpty) {
 TEST_F(ProcessTest, WaitReturnsTheExitStatus) {
   for (int status : {0, 3, 255}) {
     EXPECT_EQ(Run(std::string(kChild) + " exit " + std::to_string(status)).status, status);
+  }
+}
+
+TEST_F(ProcessTest, WaitReturnsTheSignalThatEndedTheChild) {
+  for (int signal_number : {SIGKILL, SIGTERM}) {
+    EXPECT_EQ(Run(std::string(kChild) + " signal " + std::to_string(signal_number)).status,
+              128 + signal_number);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "tests/case_name.h"
 #include "tests/platform/scoped_environment.h"
 #include "tests/platform/scratch_prefix.h"
 
@@ -58,7 +59,9 @@ class ProfileReadTest : public ProfileTest, public ::testing::WithParamInterface
         "[ settings ]\n"
         "late=in the duplicate section\n"
         "[Other]\n"
-        "dup=other";
+        "dup=other\n"
+        "[ Hand Edited ]\n"
+        "inside=found";
     WriteIni(std::regex_replace(text, std::regex("\n"), GetParam()));
   }
 };
@@ -77,13 +80,17 @@ TEST_P(ProfileReadTest, FindsValuesTheWayWindowsDoes) {
       {"Settings", ";indented", "<default>"}, {"Settings", "no equals sign", "<default>"},
       {"Settings", "DUP", "first"},           {"Settings", "tabbed", "value"},
       {"Settings", "late", "<default>"},      {"other", "dup", "other"},
+      {"hand edited", "inside", "found"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Get(c.section, c.key), c.value) << c.section << "/" << c.key;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEndings, ProfileReadTest, ::testing::Values("\r\n", "\n"));
+INSTANTIATE_TEST_SUITE_P(LineEndings, ProfileReadTest, ::testing::Values("\r\n", "\n"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "\r\n" ? "CrLf" : "Lf";
+                         });
 
 TEST_F(ProfileTest, ValuesAndDefaultsAreCutInCharacters) {
   WriteIni("[S]\r\nk=\xE4\xF6\xFC\xDFxyz\r\n");
@@ -110,6 +117,7 @@ TEST_F(ProfileTest, EveryReadGoesToTheFile) {
 }
 
 struct WriteCase {
+  const char* name;
   const char* section;
   const char* key;
   const char* value;
@@ -139,16 +147,18 @@ TEST_P(ProfileWriteTest, ChangesOnlyTheLineItWrites) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, ProfileWriteTest,
     ::testing::Values(
-        WriteCase{"a", "X", "9", "; header\n[A]\nx = 9\r\n\n; note\ny=2\r\n\n[B]\nz=3\n"},
-        WriteCase{"A", "y", "",
+        WriteCase{"ExistingKeyIgnoringCase", "a", "X", "9",
+                  "; header\n[A]\nx = 9\r\n\n; note\ny=2\r\n\n[B]\nz=3\n"},
+        WriteCase{"EmptyValue", "A", "y", "",
                   "; header\n[A]\nx = 1 ; kept as text\n\n; note\ny=\r\n\n[B]\nz=3\n"},
-        WriteCase{"A", "new", "v",
+        WriteCase{"NewKeyAfterTheSectionsLastLine", "A", "new", "v",
                   "; header\n[A]\nx = 1 ; kept as text\n\n; note\ny=2\r\nnew=v\r\n\n[B]\nz=3\n"},
-        WriteCase{"b", "w", "4",
+        WriteCase{"NewKeyAtTheEndOfTheFile", "b", "w", "4",
                   "; header\n[A]\nx = 1 ; kept as text\n\n; note\ny=2\r\n\n[B]\nz=3\nw=4\r\n"},
         WriteCase{
-            "C", "k", "v",
-            "; header\n[A]\nx = 1 ; kept as text\n\n; note\ny=2\r\n\n[B]\nz=3\n[C]\r\nk=v\r\n"}));
+            "NewSectionAtTheEnd", "C", "k", "v",
+            "; header\n[A]\nx = 1 ; kept as text\n\n; note\ny=2\r\n\n[B]\nz=3\n[C]\r\nk=v\r\n"}),
+    qorv::testing::CaseName());
 
 TEST_F(ProfileTest, CreatesTheFileButNotAMissingFolder) {
   ASSERT_TRUE(WriteString("Settings", "export_music", "1", kIni));

@@ -145,6 +145,18 @@ TEST_F(WinpathTest, HostPathsMapBackToTheirDrive) {
   for (const Case& c : cases) EXPECT_EQ(ToWindows(c.host), c.windows) << c.host;
 }
 
+TEST_F(WinpathTest, ADriveInsideAnotherDrivesFolderWinsForItsPaths) {
+  fs::create_directories(C("Shows/Gala"));
+  fs::create_directories(prefix_.folder() / "elsewhere" / "deep" / "x");
+  fs::create_symlink(C("Shows"), prefix_.prefix() / "dosdevices" / "e:");
+  fs::create_symlink(prefix_.folder() / "elsewhere" / "deep",
+                     prefix_.prefix() / "dosdevices" / "f:");
+  EXPECT_EQ(ToWindows(C("Shows/Gala")), "E:\\Gala");
+  EXPECT_EQ(ToWindows(C("Program Files")), "C:\\Program Files");
+  EXPECT_EQ(ToWindows(prefix_.folder() / "elsewhere" / "deep" / "x"), "F:\\x");
+  EXPECT_EQ(ToWindows(prefix_.folder() / "elsewhere" / "x"), "D:\\x");
+}
+
 TEST_F(WinpathTest, ATrailingSeparatorIsKept) {
   EXPECT_EQ(ToHost("C:\\Program Files\\").native().back(), '/');
   EXPECT_EQ(Normalize("C:\\Program Files/"), "C:\\Program Files\\");

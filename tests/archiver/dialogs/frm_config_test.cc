@@ -116,13 +116,14 @@ TEST_F(FrmConfigTest, EveryChoiceMarksTheDialogChanged) {
 TEST_F(FrmConfigTest, ClosingWithChangesAsksWhetherToSave) {
   struct Case {
     int answer;
+    const char* answer_name;
     bool stays_open;
     const char* stored_format;
   };
   const Case cases[] = {
-      {ui::kYes, false, "zip"},
-      {ui::kNo, false, "bzip2"},
-      {ui::kCancel, true, "bzip2"},
+      {ui::kYes, "yes", false, "zip"},
+      {ui::kNo, "no", false, "bzip2"},
+      {ui::kCancel, "cancel", true, "bzip2"},
   };
   for (const Case& c : cases) {
     StoreSettings("1", "1", "bzip2");
@@ -132,7 +133,8 @@ TEST_F(FrmConfigTest, ClosingWithChangesAsksWhetherToSave) {
     ui.QueueMessageBoxAnswer(c.answer);
     dialog.cmdClose.UserClick();
 
-    EXPECT_EQ(lines, std::vector<std::string>{kSaveQuestionLine}) << c.answer;
+    EXPECT_EQ(lines,
+              std::vector<std::string>{kSaveQuestionLine + std::string(" -> ") + c.answer_name});
     EXPECT_EQ(ui.records().back().style, ui::kYesNoCancel | ui::kQuestion);
     EXPECT_EQ(dialog.loaded(), c.stays_open) << c.answer;
     EXPECT_EQ(Stored("Settings", "preferred_fileformat"), c.stored_format) << c.answer;

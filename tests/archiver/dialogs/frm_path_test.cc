@@ -168,13 +168,14 @@ TEST_F(FrmPathTest, SavingWritesEveryRowAsItStands) {
 TEST_F(FrmPathTest, ClosingWithChangesAsksWhetherToSave) {
   struct Case {
     int answer;
+    const char* answer_name;
     bool stays_open;
     const char* stored;
   };
   const Case cases[] = {
-      {ui::kYes, false, "z"},
-      {ui::kNo, false, kMissing},
-      {ui::kCancel, true, kMissing},
+      {ui::kYes, "yes", false, "z"},
+      {ui::kNo, "no", false, kMissing},
+      {ui::kCancel, "cancel", true, kMissing},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(SettingsFile());
@@ -184,7 +185,8 @@ TEST_F(FrmPathTest, ClosingWithChangesAsksWhetherToSave) {
     ui.QueueMessageBoxAnswer(c.answer);
     dialog.cmdClose.UserClick();
 
-    EXPECT_EQ(lines, std::vector<std::string>{kSaveQuestionLine}) << c.answer;
+    EXPECT_EQ(lines,
+              std::vector<std::string>{kSaveQuestionLine + std::string(" -> ") + c.answer_name});
     EXPECT_EQ(dialog.loaded(), c.stays_open) << c.answer;
     EXPECT_EQ(Stored("Paths", "zip"), c.stored) << c.answer;
     if (c.stays_open) {

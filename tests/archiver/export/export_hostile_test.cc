@@ -23,7 +23,7 @@ using ::testing::Not;
 
 constexpr const char* kOldArchive = "old archive";
 constexpr const char* kUnparsed =
-    R"(msgbox "Ungültiger Pfad" "Konnte folgenden Pfad nicht parsen: kaputt0.mp3 Bitte im Quorvane Forum posten")";
+    R"(msgbox "Ungültiger Pfad" "Konnte folgenden Pfad nicht parsen: kaputt0.mp3 Bitte im Quorvane Forum posten" -> ok)";
 
 // Every file and folder under a host folder with its size and a checksum of its bytes.
 using Listing = std::map<std::string, std::string>;

@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 inline constexpr const char* kStagingRoot = R"(C:\windows\temp\qorv_carrovan)";
 inline constexpr const char* kArchiveFolder = R"(C:\Exports)";
-inline constexpr const char* kDone = R"(msgbox "fertig" "Exportieren abgeschlossen")";
+inline constexpr const char* kDone = R"(msgbox "fertig" "Exportieren abgeschlossen" -> ok)";
 inline constexpr const char* kPackingFailed =
-    R"(msgbox "Fehler" "Das Archiv konnte nicht erstellt werden")";
+    R"(msgbox "Fehler" "Das Archiv konnte nicht erstellt werden" -> ok)";
 inline std::string ToolPath(std::string_view exe) { return Join(kToolFolder, exe); }
 
 inline std::string Ansi(std::string_view utf8) { return platform::codepage::Utf8ToAnsi(utf8); }

@@ -98,46 +98,49 @@ std::vector<CheckCase> CheckCases() {
       {"NoSettingsFile",
        [] { fs::remove(platform::winpath::ToHost(Join(kPluginFolder, "Carrovan.ini"))); },
        bz2,
-       {R"(msgbox "Fehler" "Bitte erst das Plugin konfigurieren")"}},
+       {R"(msgbox "Fehler" "Bitte erst das Plugin konfigurieren" -> ok)"}},
       {"CancelledDialog", [] {}, "cancel", {kDialog + "cancel"}},
-      {"EmptyBsdtarPath", clear("bsdtar"), bz2, {kDialog + bz2, missing_exe + "bsdtar anpassen\""}},
-      {"EmptyZipPath", clear("zip"), zip, {kDialog + zip, missing_exe + "zip anpassen\""}},
-      {"EmptyTrPath", clear("tr"), zip, {kDialog + zip, missing_exe + "tr anpassen\""}},
-      {"EmptyCatPath", clear("cat"), zip, {kDialog + zip, missing_exe + "cat anpassen\""}},
+      {"EmptyBsdtarPath",
+       clear("bsdtar"),
+       bz2,
+       {kDialog + bz2, missing_exe + "bsdtar anpassen\" -> ok"}},
+      {"EmptyZipPath", clear("zip"), zip, {kDialog + zip, missing_exe + "zip anpassen\" -> ok"}},
+      {"EmptyTrPath", clear("tr"), zip, {kDialog + zip, missing_exe + "tr anpassen\" -> ok"}},
+      {"EmptyCatPath", clear("cat"), zip, {kDialog + zip, missing_exe + "cat anpassen\" -> ok"}},
       {"EmptySedPathThoughSedNeverRuns",
        clear("sed"),
        zip,
-       {kDialog + zip, missing_exe + "sed anpassen\""}},
+       {kDialog + zip, missing_exe + "sed anpassen\" -> ok"}},
       {"TrCheckedBeforeCat",
        [clear] {
          clear("cat")();
          clear("tr")();
        },
        zip,
-       {kDialog + zip, missing_exe + "tr anpassen\""}},
+       {kDialog + zip, missing_exe + "tr anpassen\" -> ok"}},
       {"NoMachineSettingsFile",
        [] { fs::remove(platform::winpath::ToHost(MachineSettingsFile())); },
        bz2,
        {kDialog + bz2,
-        R"(msgbox "Fehler" "Qorv muss ein mal beendet worden sein, damit das Plugin funktioniert")"}},
+        R"(msgbox "Fehler" "Qorv muss ein mal beendet worden sein, damit das Plugin funktioniert" -> ok)"}},
       {"ExtensionNeitherBz2NorZip",
        clear("bsdtar"),
        std::string(kArchiveFolder) + "\\a.tar.gz",
        {kDialog + kArchiveFolder + "\\a.tar.gz",
-        R"(msgbox "Fehler" "Bitte als .tar.bz2 oder .zip speichern")"}},
+        R"(msgbox "Fehler" "Bitte als .tar.bz2 oder .zip speichern" -> ok)"}},
       {"DoubleQuoteInTheArchivePath",
        [] {},
        std::string(kArchiveFolder) + "\\a\" b.zip",
        {kDialog + kArchiveFolder + "\\a\" b.zip",
-        R"(msgbox "Fehler" "Ungültiger Dateiname, bitte einen anderen wählen")"}},
+        R"(msgbox "Fehler" "Ungültiger Dateiname, bitte einen anderen wählen" -> ok)"}},
       {"DoubleQuoteInThePackerPath",
        set("bsdtar", R"(C:\Program Files\a" b\bsdtar.exe)"),
        bz2,
-       {kDialog + bz2, missing_exe + "bsdtar anpassen\""}},
+       {kDialog + bz2, missing_exe + "bsdtar anpassen\" -> ok"}},
       {"DoubleQuoteInTheTrPath",
        set("tr", R"(C:\Program Files\a" b\tr.exe)"),
        zip,
-       {kDialog + zip, missing_exe + "tr anpassen\""}},
+       {kDialog + zip, missing_exe + "tr anpassen\" -> ok"}},
       {"AnAmpersandInTheCatPath",
        [set] {
          const std::string cat = R"(C:\Program Files\Rock & Roll\cat.exe)";
@@ -146,12 +149,12 @@ std::vector<CheckCase> CheckCases() {
          set("cat", cat)();
        },
        zip,
-       {kDialog + zip, missing_exe + "cat anpassen\""}},
+       {kDialog + zip, missing_exe + "cat anpassen\" -> ok"}},
       {"ArchiveInsideTheStagingTree",
        [] {},
        std::string(kStagingRoot) + "\\etc\\a.zip",
        {kDialog + kStagingRoot + "\\etc\\a.zip",
-        R"(msgbox "Fehler" "Das Archiv darf nicht im Zwischenordner C:\windows\temp\qorv_carrovan\ liegen, bitte einen anderen Ort wählen")"}},
+        R"(msgbox "Fehler" "Das Archiv darf nicht im Zwischenordner C:\windows\temp\qorv_carrovan\ liegen, bitte einen anderen Ort wählen" -> ok)"}},
   };
 }
 
@@ -236,7 +239,7 @@ TEST_F(ExportScenarioTest, TheStagingTreeIsGoneWhenTheCompletionIsShown) {
   const ProgramRun run =
       Export(ArchivePath(".zip"), std::string("cat ") + kStagingRoot + "\\settings.ini\n");
   EXPECT_THAT(Lines(run.out), Contains(kDone));
-  EXPECT_THAT(run.err, HasSubstr("cat: cannot read"));
+  EXPECT_THAT(run.err, HasSubstr("cat: no file " + std::string(kStagingRoot)));
 }
 
 TEST_F(ExportScenarioTest, ATrPathWithABlankWorks) {
@@ -256,7 +259,7 @@ TEST_F(ExportScenarioTest, AReferenceThatCannotBeParsedIsReportedWrittenAndTried
   EXPECT_THAT(
       Lines(run.out),
       ::testing::IsSupersetOf(
-          {R"(msgbox "Ungültiger Pfad" "Konnte folgenden Pfad nicht parsen: Lied.wav Bitte im Quorvane Forum posten")",
+          {R"(msgbox "Ungültiger Pfad" "Konnte folgenden Pfad nicht parsen: Lied.wav Bitte im Quorvane Forum posten" -> ok)",
            kDone}));
   const Tree members = Unpack(ArchivePath(".zip"));
   EXPECT_EQ(members.at("etc/tracks.conf"), "Lied.wav\r\n.\\Musik\\Einlass.wav\r\n");

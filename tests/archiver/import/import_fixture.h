@@ -20,9 +20,9 @@ class ImportTest : public CarrovanTest {
  protected:
   static constexpr const char* kProjectBase = R"(C:\Shows\Gala\Gala)";
   static constexpr const char* kDone =
-      R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten")";
+      R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten" -> ok)";
   static constexpr const char* kUnpackFailed =
-      R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden")";
+      R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden" -> ok)";
 
   ImportTest();
 

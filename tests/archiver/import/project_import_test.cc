@@ -42,13 +42,14 @@ TEST_F(ImportTest, ChecksEndTheImportBeforeTheDialogInTheirOrder) {
   EXPECT_EQ(
       lines,
       (std::vector<std::string>{
-          R"(msgbox "Fehler" "Qorv muss ein mal beendet worden sein, damit das Plugin funktioniert")"}));
+          R"(msgbox "Fehler" "Qorv muss ein mal beendet worden sein, damit das Plugin funktioniert" -> ok)"}));
 
   fs::remove(SettingsFile());
   lines.clear();
   window->cmdImport.UserClick();
-  EXPECT_EQ(lines,
-            (std::vector<std::string>{R"(msgbox "Fehler" "Bitte erst das Plugin konfigurieren")"}));
+  EXPECT_EQ(
+      lines,
+      (std::vector<std::string>{R"(msgbox "Fehler" "Bitte erst das Plugin konfigurieren" -> ok)"}));
   EXPECT_EQ(ui.records().back().style, platform::ui::kInformation);
   EXPECT_FALSE(fs::exists(StagingFolder()));
 }
@@ -105,7 +106,7 @@ TEST_F(ImportTest, EmptyUnpackerPathIsToldAfterTheDialog) {
     EXPECT_EQ(lines,
               (std::vector<std::string>{
                   kOpenDialogLine + platform::winpath::ToWindows(packed),
-                  "msgbox \"Exe nicht gefunden\" \"Bitte Pfad für " + tool + " anpassen\""}));
+                  "msgbox \"Exe nicht gefunden\" \"Bitte Pfad für " + tool + " anpassen\" -> ok"}));
     EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Spot.xml"));
   }
 }
@@ -332,7 +333,7 @@ TEST_F(ImportTest, WhatCouldNotBePlacedIsNamedInPlaceOfTheCompletion) {
   EXPECT_EQ(
       MessageLines(),
       (std::vector<std::string>{
-          R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: ddfs, project, etc\Quorvane.cfg")"}));
+          R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: ddfs, project, etc\Quorvane.cfg" -> ok)"}));
   EXPECT_EQ(ReadFile(HostFolder() / "Quorvane.cfg"), "read-only configuration");
   EXPECT_EQ(ReadFile(HostFolder() / "GoboLists.dat"), "gobos");
   EXPECT_FALSE(fs::exists(ProjectFolder()));

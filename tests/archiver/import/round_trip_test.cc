@@ -23,7 +23,7 @@ namespace env = platform::environ;
 using ::testing::Contains;
 
 constexpr const char* kImported =
-    R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten")";
+    R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten" -> ok)";
 constexpr const char* kOtherProjectBase = R"(C:\Shows\Probe\Probe)";
 constexpr const char* kStageImagePath =
     R"(C:\Program Files\Quorvane\Plugins\..\Resources\Stage Images\Gartenbühne.png)";

@@ -56,7 +56,7 @@ TEST_F(ClsCarrovanTest, ModuleInfoFillsTheDescriptionInSetterOrder) {
       "ModuleGuid={C856E396-3EC6-4916-BA84-6B1493A7CBA7}",
       "ModuleName=Carrovan Plugin",
       "ModuleDescription=Allows you to import and export Qorv Projects",
-      "ModuleAuthor=Jorin Halvask",
+      "ModuleAuthor=Quorvane plug-ins on Linux project",
       "Flag1=-1",
       "Flag2=-1",
       "Kind=2",

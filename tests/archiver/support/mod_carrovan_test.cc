@@ -85,6 +85,22 @@ TEST(ShortPathTest, ExistingPathsComeBackUnchangedOthersEmpty) {
   EXPECT_EQ(ShortPath(long_windows), "");
 }
 
+TEST(ShortPathTest, TheLimitCountsCharactersNotBytes) {
+  testing::ScratchPrefix prefix;
+  std::string windows = "C:";
+  fs::path host = prefix.drive_c();
+  for (int i = 0; i < 5; ++i) {
+    std::string name;
+    for (int letter = 0; letter < 45; ++letter) name += "ä";
+    windows += "\\" + name;
+    host /= name;
+  }
+  fs::create_directories(host);
+  // 232 characters, 457 bytes.
+  ASSERT_GT(windows.size(), 254u);
+  EXPECT_EQ(ShortPath(windows), windows);
+}
+
 TEST(EscapeCharTest, EscapesExactlyTheSeparators) {
   const std::vector<std::string> separators = DefaultSeparators();
   EXPECT_EQ(separators, (std::vector<std::string>{".", "\\", ",", "_", " ", "-"}));

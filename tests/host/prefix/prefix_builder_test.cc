@@ -1,9 +1,13 @@
 #include "host/prefix/prefix_builder.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <fstream>
 
+#include "host/prefix/built_programs.h"
 #include "host/prefix/host_layout.h"
 #include "platform/environ.h"
 #include "platform/winpath.h"
@@ -18,12 +22,13 @@ class PrefixBuilderTest : public PrefixTest {
  protected:
   // Two plug-in files and a stand-in cmd.exe, made for the test, and one missing plug-in.
   InstallablePrograms Programs() const {
-    for (const char* name : {"Alpha.dll", "Beta.dll", "cmd.exe"}) {
+    for (const char* name : {"Alpha.dll", "Beta.dll", "cmd.exe", "libshared.so"}) {
       std::ofstream(work() / name) << "built " << name;
     }
     fs::permissions(work() / "cmd.exe", fs::perms::owner_exec, fs::perm_options::add);
     return {{work() / "Alpha.dll", work() / "Missing.dll", work() / "Beta.dll"},
-            work() / "cmd.exe"};
+            work() / "cmd.exe",
+            {work() / "libshared.so"}};
   }
 
   static fs::path Host(std::string_view windows_path) {
@@ -61,6 +66,10 @@ TEST_F(PrefixBuilderTest, InstallsTheBuiltProgramsAndSkipsMissingOnes) {
   const fs::path cmd = Host("C:\\windows\\system32\\cmd.exe");
   EXPECT_EQ(ReadHostFile(cmd), "built cmd.exe");
   EXPECT_NE(fs::status(cmd).permissions() & fs::perms::owner_exec, fs::perms::none);
+  for (const char* beside : {"Program Files/Quorvane/Plugins", "windows/system32"}) {
+    EXPECT_EQ(ReadHostFile(prefix() / "drive_c" / beside / "libshared.so"), "built libshared.so")
+        << beside;
+  }
 }
 
 TEST_F(PrefixBuilderTest, MarksEveryInstalledPluginActiveInTheUserSettings) {
@@ -97,6 +106,36 @@ TEST_F(PrefixBuilderTest, BuildingAgainstAnExistingPrefixBringsItUpToDate) {
   EXPECT_NO_THROW(PrefixBuilder(programs).Build());
   EXPECT_EQ(ReadWindowsFile(PluginFile("Alpha")), "rebuilt");
   EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Alpha.dll", "Active"), "1");
+}
+
+// What the dynamic loader would load for the program, as ldd shows it.
+std::string LoadedLibraries(const fs::path& program, const fs::path& work) {
+  const fs::path listing = work / "libraries.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  std::string path = program.string();
+  char* argv[] = {path.data(), nullptr};
+  std::string trace = "LD_TRACE_LOADED_OBJECTS=1";
+  char* envp[] = {trace.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp) == 0) waitpid(pid, nullptr, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return ReadHostFile(listing);
+}
+
+// The build tree may be removed or rebuilt: the prefix's cmd.exe loads the platform library
+// beside it, whatever the build tree holds.
+TEST_F(PrefixBuilderTest, ThePrefixsCmdUsesTheLibraryBesideIt) {
+  PrefixBuilder(BuiltPrograms()).Build();
+  const fs::path system32 = Host("C:\\windows\\system32");
+  EXPECT_THAT(LoadedLibraries(system32 / "cmd.exe", work()),
+              ::testing::HasSubstr("libqorv_platform.so => " +
+                                   (system32 / "libqorv_platform.so").string() + " "));
+  for (const char* library : {"libqorv_platform.so", "libqorv_contract.so"}) {
+    EXPECT_TRUE(fs::is_regular_file(Host(kPluginFolder) / library)) << library;
+  }
 }
 
 }  // namespace

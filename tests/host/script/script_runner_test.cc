@@ -21,7 +21,7 @@ struct ScriptResult {
 // A prefix with the tests' own plug-in FakeLight installed, and a host session on it.
 class ScriptRunnerTest : public PrefixTest {
  protected:
-  void SetUp() override { PrefixBuilder({{QORV_FAKE_PLUGIN}, {}}).Build(); }
+  void SetUp() override { PrefixBuilder({{QORV_FAKE_PLUGIN}, {}, {}}).Build(); }
 
   ScriptResult Run(const std::string& script) {
     std::ostringstream out;
@@ -66,8 +66,8 @@ TEST_F(ScriptRunnerTest, StatementsPrintWhatTheyDo) {
         "error window.state 0x80004002"}},
       {"dmx 1 255", {}},
       {"load FakeLight\ndmx 7 200\ndmx 512 0",
-       {"msgbox \"FakeLight\" \"15 7 200 reads 200\"",
-        "msgbox \"FakeLight\" \"15 512 0 reads 0\""}},
+       {"msgbox \"FakeLight\" \"15 7 200 reads 200\" -> ok",
+        "msgbox \"FakeLight\" \"15 512 0 reads 0\" -> ok"}},
   };
   for (const OutputCase& c : cases) {
     const ScriptResult result = Run(c.script);
@@ -80,6 +80,15 @@ TEST_F(ScriptRunnerTest, CatPrintsAWindowsTextFile) {
   WriteTextLines("C:\\notiz.txt", {"Grüße", "", "zweite Zeile"});
   const ScriptResult result = Run("cat C:\\notiz.txt");
   EXPECT_EQ(result.out, (std::vector<std::string>{"Grüße", "", "zweite Zeile"}));
+}
+
+TEST_F(ScriptRunnerTest, FilesListsAFoldersEntriesByName) {
+  WriteBytes("C:\\Ablage\\zwei.txt", "12");
+  WriteBytes("C:\\Ablage\\Bühne.png", "");
+  MakeFolder("C:\\Ablage\\innen");
+  const ScriptResult result = Run("files C:\\ablage");
+  EXPECT_EQ(result.out, (std::vector<std::string>{"C:\\ablage:", "  Bühne.png  0 bytes",
+                                                  "  innen\\", "  zwei.txt  2 bytes"}));
 }
 
 TEST_F(ScriptRunnerTest, ProjectOpensTheStageFileOfItsBaseFilename) {
@@ -116,6 +125,7 @@ TEST_F(ScriptRunnerTest, AStatementThatCannotRunIsReportedAndTheScriptGoesOn) {
       {"project Shows\\Relative", 1},
       {"project C:\\missing\\Projekt", 1},
       {"cat C:\\missing.txt", 1},
+      {"files C:\\missing", 1},
   };
   for (const ErrorCase& c : cases) {
     const ScriptResult result = Run(c.script + "\necho after");
@@ -132,7 +142,7 @@ TEST_F(ScriptRunnerTest, AStatementThatCannotRunIsReportedAndTheScriptGoesOn) {
 // itself, loading it on first show.
 class ToolWindowScriptTest : public ScriptRunnerTest {
  protected:
-  void SetUp() override { PrefixBuilder({{QORV_VIDMOOR_PLUGIN}, {}}).Build(); }
+  void SetUp() override { PrefixBuilder({{QORV_VIDMOOR_PLUGIN}, {}, {}}).Build(); }
 };
 
 TEST_F(ToolWindowScriptTest, TheHostShowsAndHidesAFormWithoutExternalWindow) {

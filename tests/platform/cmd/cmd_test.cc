@@ -332,6 +332,44 @@ TEST_F(CmdTest, PipelineStatusIsTheSecondProgramsStatus) {
   EXPECT_NE(Run("no-such-program | cat").status, 0);
 }
 
+TEST_F(CmdTest, ALineThatBreaksOnWindowsBreaksHere) {
+  prefix_.Link("Program Files/GnuWin32/bin/cat.exe", "/usr/bin/cat");
+  ScratchPrefix::Write(C("Projekt/Show.TrackList"),
+                       "a\x01"
+                       "b");
+  const std::string cat = R"("C:\Program Files\GnuWin32\bin\cat.exe")";
+  const struct {
+    std::string command;
+    int status;
+  } cases[] = {
+      {cat + R"( "C:\Projekt\Show.TrackList" | tr -cd [:print:])", 1},
+      {"\"" + cat + R"( "C:\Projekt\Show.TrackList" | tr -cd [:print:]")", 0},
+      {cat + R"( C:\Projekt\Show.TrackList | tr -cd [:print:])", 0},
+  };
+  for (const auto& c : cases) {
+    const Result result = Run(c.command);
+    EXPECT_EQ(result.status, c.status) << c.command << "\n" << result.error;
+    EXPECT_EQ(result.output, c.status == 0 ? "ab" : "") << c.command;
+  }
+}
+
+TEST_F(CmdTest, MessagesNameWhatFailed) {
+  ScratchPrefix::Write(C("a.txt"), "a");
+  const std::pair<std::string, std::string> cases[] = {
+      {R"(rmdir /Q /S "C:\a.txt")", "rmdir: not a folder: C:\\a.txt\n"},
+      {R"(rmdir /Q /S "C:\missing")", "rmdir: no such folder: C:\\missing\n"},
+      {R"(rmdir /Q /S "Q:\x")", "path not found: rmdir /Q /S \"Q:\\x\"\n"},
+      {"no-such-program | cat", "program not found: no-such-program\n"},
+      {R"(cat | C:\nowhere\tr.exe -d x)", "program not found: C:\\nowhere\\tr.exe -d x\n"},
+      {R"(C:\a.txt | cat)", "cannot start: C:\\a.txt\n"},
+  };
+  for (const auto& [command, message] : cases) {
+    const Result result = Run(command);
+    EXPECT_NE(result.status, 0) << command;
+    EXPECT_EQ(result.error, message) << command;
+  }
+}
+
 TEST_F(CmdTest, WhatIsNotUnderstoodFails) {
   for (const char* command : {"dir C:\\", "move a b > log", "cat | cat | cat", ""}) {
     Result result = Run(command);

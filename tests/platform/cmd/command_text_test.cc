@@ -22,6 +22,31 @@ TEST(CommandTextTest, CommandFollowsTheSwitchInAnyCase) {
   }
 }
 
+TEST(CommandTextTest, ALeadingQuoteIsKeptOnlyAroundOneSpacedProgram) {
+  struct Case {
+    std::string command;
+    bool names_program;
+    std::string read;
+  };
+  const Case cases[] = {
+      {R"("C:\Program Files\t.exe" x)", true, R"("C:\Program Files\t.exe" x)"},
+      {R"("C:\Program Files\t.exe" x)", false, R"(C:\Program Files\t.exe x)"},
+      {R"("C:\Program Files\cat.exe" "C:\a b.txt" | tr)", true,
+       R"(C:\Program Files\cat.exe" "C:\a b.txt | tr)"},
+      {R"(""C:\Program Files\cat.exe" "C:\a b.txt" | tr")", true,
+       R"("C:\Program Files\cat.exe" "C:\a b.txt" | tr)"},
+      {R"("C:\a (b)\t.exe" x)", true, R"(C:\a (b)\t.exe x)"},
+      {R"("C:\t.exe" x)", true, R"(C:\t.exe x)"},
+      {R"("unclosed x)", true, "unclosed x"},
+      {R"(rmdir /Q /S "C:\a b")", true, R"(rmdir /Q /S "C:\a b")"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithLeadingQuoteRule(c.command, [&c](std::string_view) { return c.names_program; }),
+              c.read)
+        << c.command;
+  }
+}
+
 TEST(CommandTextTest, QuotesToggleAndBackslashesStayLiteral) {
   EXPECT_EQ(SplitWords(R"(move /Y "C:\tmp\q\\ddfs\*.*" "C:\Program Files\Q\Plugins\..\")"),
             (std::vector<std::string>{"move", "/Y", R"(C:\tmp\q\\ddfs\*.*)",

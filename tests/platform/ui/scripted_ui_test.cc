@@ -53,9 +53,9 @@ TEST_F(ScriptedUiTest, QueuedAnswersAreUsedInOrderAndEveryBoxIsReported) {
   EXPECT_EQ(MsgBox("Wirklich?", kYesNoCancel, "Speichern"), kCancel);
   EXPECT_EQ(MsgBox("fertig", kInformation, "Fertig"), kOk);
 
-  EXPECT_EQ(lines, (std::vector<std::string>{R"(msgbox "Speichern" "Änderungen?")",
-                                             R"(msgbox "Speichern" "Wirklich?")",
-                                             R"(msgbox "Fertig" "fertig")"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{R"(msgbox "Speichern" "Änderungen?" -> no)",
+                                             R"(msgbox "Speichern" "Wirklich?" -> cancel)",
+                                             R"(msgbox "Fertig" "fertig" -> ok)"}));
   ASSERT_EQ(ui.records().size(), 3u);
   EXPECT_EQ(ui.records()[0].answer, "no");
   EXPECT_EQ(ui.records()[1].answer, "cancel");
