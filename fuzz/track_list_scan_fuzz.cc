@@ -1,40 +1,58 @@
-// The export's scan of a track list's printable text on any bytes: at most one reference per
-// reference marker, and every reference it could clean starts where a path starts.
+// The track-list scan on any text tr could pass on: no more references than markers, each
+// a piece of the text, and cleaned as promised (a start of ".", "..\" or a drive letter, or
+// marked as unparsed with nothing to clean to).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "archiver/export/track_list_scan.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/utf8.h"
 
 namespace {
 
+using qorv::carrovan::MusicReference;
+using qorv::carrovan::ScanTrackList;
+
 std::size_t Occurrences(std::string_view text, std::string_view marker) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(marker); at != text.npos; at = text.find(marker, at + 1)) {
+  for (std::size_t at = text.find(marker); at != std::string_view::npos;
+       at = text.find(marker, at + 1)) {
     ++count;
   }
   return count;
 }
 
-// ".\", "..\" or a drive: a character and a colon.
-bool StartsLikeAPath(std::string_view path) {
-  if (path.starts_with('.')) return true;
-  char32_t drive = 0;
-  std::size_t length = qorv::platform::utf8::Decode(path, drive);
-  return length > 0 && path.substr(length).starts_with(':');
+bool IsAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Pure ASCII reads the same in every code page, so the path is the text's own bytes.
+void CheckAsciiReference(std::string_view text, const MusicReference& reference) {
+  const std::string_view path = reference.path;
+  FUZZ_CHECK(text.find(path) != std::string_view::npos);
+  const std::size_t colon = path.find(':');
+  if (reference.parsed) {
+    FUZZ_CHECK(path.starts_with('.') || path.starts_with("..\\") || colon == 1);
+  } else {
+    FUZZ_CHECK(path.find("..\\") == std::string_view::npos);
+    FUZZ_CHECK(colon == std::string_view::npos || colon == 0);
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<qorv::carrovan::MusicReference> references = qorv::carrovan::ScanTrackList(text);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::vector<MusicReference> references = ScanTrackList(text);
   FUZZ_CHECK(references.size() <= Occurrences(text, "associatedfilename"));
-  for (const qorv::carrovan::MusicReference& reference : references) {
-    if (reference.parsed) FUZZ_CHECK(StartsLikeAPath(reference.path));
+  for (const MusicReference& reference : references) {
+    if (IsAscii(reference.path)) CheckAsciiReference(text, reference);
   }
+  FUZZ_CHECK(ScanTrackList(text) == references);
   return 0;
 }
