@@ -262,6 +262,8 @@ TEST_F(QorvHostProgramTest, ErrorsSayWhatFailedAndSetTheExitStatus) {
       {{"init-prefix", "x", "--demo"}, "", 2, "", usage},
       {{"demo", "--kept"}, "", 2, "", usage},
       {{"launch"}, "", 2, "", usage},
+      {{"gui", "--prefix"}, "", 2, "", usage},
+      {{"gui", "now"}, "", 2, "", usage},
       {{"--prefix"}, "", 2, "", usage},
       {{"--prefix", "", "run", "-"}, "", 2, "", empty},
       {{"init-prefix", ""}, "", 2, "", empty},
@@ -351,6 +353,7 @@ TEST_F(QorvHostProgramTest, AnInterruptedDemoRemovesItsInstallation) {
 }
 
 TEST_F(QorvHostProgramTest, AKeptDemoLeavesItsInstallationAndSaysWhere) {
+  const qorv::testing::PortLock port_lock(12679);  // before TMPDIR, which names its lock file
   qorv::testing::ScopedEnvironment environment;
   const fs::path temp = work() / "tmp";
   fs::create_directories(temp);
