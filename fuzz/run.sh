@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(ini_document_fuzz command_line_fuzz winpath_fuzz command_text_fuzz number_text_fuzz)
+((${#targets[@]})) || targets=(ini_document_fuzz command_line_fuzz winpath_fuzz command_text_fuzz number_text_fuzz
+  track_list_scan_fuzz)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]}"

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "host/demo.h"
+#include "host/gui/gui_command.h"
 #include "host/host_session.h"
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
@@ -29,6 +30,7 @@ constexpr std::string_view kUsage =
     "usage: qorv-host init-prefix DIR [--example]\n"
     "       qorv-host [--prefix DIR] run SCRIPT|-\n"
     "       qorv-host demo [--keep]\n"
+    "       qorv-host gui [--prefix DIR]\n"
     "       qorv-host --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -40,6 +42,8 @@ constexpr std::string_view kHelp =
     "                   --prefix names, else QORV_PREFIX, else ~/.qorv\n"
     "  demo             run the example on a temporary prefix and remove it afterwards;\n"
     "                   --keep leaves it in place\n"
+    "  gui              open the host as a window on the desktop, with the plug-ins of the\n"
+    "                   prefix, their windows and settings, a project and DMX faders\n"
     "\n"
     "Exit status: 0 success, 1 a script statement failed, 2 a usage error, 3 the command\n"
     "failed.\n";
@@ -107,6 +111,10 @@ std::optional<int> RunCommand(const std::vector<std::string>& arguments, std::is
   if (command == "run" && count == 2) return RunScript(arguments[1], in, out, err);
   if (command == "demo" && (count == 1 || (count == 2 && arguments[1] == "--keep"))) {
     return RunDemo(out, err, count == 2 ? KeepDemo::kYes : KeepDemo::kNo);
+  }
+  if (command == "gui" && (count == 1 || (count == 3 && arguments[1] == "--prefix"))) {
+    if (count == 3) UsePrefix(arguments[2]);
+    return gui::RunGui(err);
   }
   if (command == "init-prefix" && (count == 2 || (count == 3 && arguments[2] == "--example"))) {
     return InitPrefix(arguments, out);

@@ -11,6 +11,7 @@ namespace qorv::host {
 //   init-prefix DIR [--example]
 //   [--prefix DIR] run SCRIPT      (SCRIPT "-" reads standard input)
 //   demo [--keep]
+//   [--prefix DIR] gui [--prefix DIR]
 //   --help | -h | --version    (printed to `out`)
 // Returns the exit status: 0 success, 1 a script statement failed, 2 a usage error,
 // 3 the command failed.

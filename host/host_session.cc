@@ -35,6 +35,21 @@ LoadedPlugin& HostSession::Load(std::string_view name) {
   return *plugins_.back();
 }
 
+void HostSession::SendDmx(
+    int32_t channel, int32_t value,
+    const std::function<void(const LoadedPlugin&, com::HRESULT)>& on_failure) {
+  helper_->dmx().Set(channel, value);
+  for (const auto& plugin : plugins_) {
+    if (!plugin->WantsMessage(com::kMessageDmxChange)) continue;
+    int32_t message = com::kMessageDmxChange;
+    int32_t arg1 = channel;
+    int32_t arg2 = value;
+    int32_t result = 0;
+    const com::HRESULT hr = plugin->plugin().MessageHandle(&message, &arg1, &arg2, &result);
+    if (com::Failed(hr)) on_failure(*plugin, hr);
+  }
+}
+
 LoadedPlugin& HostSession::Plugin(std::string_view name) const {
   LoadedPlugin* plugin = Find(name);
   if (!plugin) throw StatementError("no plug-in " + std::string(name) + " is loaded");

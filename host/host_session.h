@@ -35,6 +35,12 @@ class HostSession {
   LoadedPlugin& Plugin(std::string_view name) const;
   const std::vector<std::unique_ptr<LoadedPlugin>>& plugins() const { return plugins_; }
 
+  // Sets a DMX channel (1 to 512) to a value (0 to 255) and hands the change to every
+  // plug-in that asked for DMX changes; `on_failure` hears each plug-in whose call failed.
+  // A channel or value out of range raises platform::Error(kInvalidArgument).
+  void SendDmx(int32_t channel, int32_t value,
+               const std::function<void(const LoadedPlugin&, com::HRESULT)>& on_failure);
+
  private:
   LoadedPlugin* Find(std::string_view name) const;
 

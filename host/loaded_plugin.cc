@@ -3,12 +3,14 @@
 #include <dlfcn.h>
 
 #include "contract/class_registry.h"
+#include "contract/external_window.h"
 #include "contract/qorv_module.h"
 #include "contract/server_exports.h"
 #include "host/prefix/host_layout.h"
 #include "host/prefix/prefix_check.h"
 #include "host/script/contract_error.h"
 #include "host/script/statement_error.h"
+#include "platform/ui/form.h"
 #include "platform/winpath.h"
 
 namespace qorv::host {
@@ -81,6 +83,34 @@ bool LoadedPlugin::WantsMessage(int32_t message) const {
     if (com::Succeeded(messages->Item(index, &number)) && number == message) return true;
   }
   return false;
+}
+
+com::ComPtr<com::IUnknown> LoadedPlugin::DescribedWindow(const std::string& operation) const {
+  com::ComPtr<com::IUnknown> window;
+  CheckCall(description_->get_Window(window.ReleaseAndGetAddressOf()), operation);
+  return window;
+}
+
+bool LoadedPlugin::ShowOrHideForm(bool show) const {
+  const std::string operation = show ? "window.show" : "window.hide";
+  const auto window = DescribedWindow(operation);
+  if (!window || window.As<com::IExternalWindow>()) return false;
+  auto* form = dynamic_cast<platform::ui::Form*>(window.Get());
+  if (!form) throw ContractError(operation, com::E_NOINTERFACE);
+  if (show) {
+    form->Show();
+  } else {
+    form->Hide();
+  }
+  return true;
+}
+
+void LoadedPlugin::ShowWindow() const {
+  if (ShowOrHideForm(true)) return;
+  const auto external = DescribedWindow("window.show").As<com::IExternalWindow>();
+  if (!external) throw ContractError("window.show", com::E_NOINTERFACE);
+  com::VARIANT_BOOL result = com::VARIANT_FALSE;
+  CheckCall(external->showWindow(&result), "window.show");
 }
 
 }  // namespace qorv::host

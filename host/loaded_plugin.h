@@ -26,6 +26,17 @@ class LoadedPlugin {
   // Whether the description's Messages list holds that message number.
   bool WantsMessage(int32_t message) const;
 
+  // The window the description names (none may be named). ContractError, naming
+  // `operation`, when the description fails.
+  com::ComPtr<com::IUnknown> DescribedWindow(const std::string& operation) const;
+  // A tool window without IExternalWindow is a form that the host shows and hides itself,
+  // loading it on first show. Answers false for a window that drives itself; ContractError
+  // for one that is neither.
+  bool ShowOrHideForm(bool show) const;
+  // Shows the tool window, through IExternalWindow or as a form. ContractError when the
+  // window cannot be shown.
+  void ShowWindow() const;
+
  private:
   void* OpenLibrary() const;
   com::ComPtr<com::IClassFactory> ClassObject(void* library) const;

@@ -209,11 +209,14 @@ void VidmoorPlugin::Disconnect() {
 }
 
 // A command the socket cannot take (not connected, or a full queue to a server that does
-// not read) is dropped and leaves the status line as it is.
+// not read) is dropped and leaves the status line as it is. So does a connection that the
+// server ended while the command was handed over: the status line says "Disconnected"
+// then, not that the command went out.
 void VidmoorPlugin::SendCommand(const std::string& text) {
-  if (!Window().wskMain.Send(text)) return;
+  platform::winsock::TcpClient& socket = Window().wskMain;
+  if (!socket.Send(text)) return;
   ui::DoEvents();
-  Window().ShowStatus("Sending: " + text);
+  if (socket.state() == SocketState::kConnected) Window().ShowStatus("Sending: " + text);
 }
 
 }  // namespace qorv::vidmoor

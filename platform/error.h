@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,7 @@ enum ErrorNumber : int {
   kInvalidArgument = 5,  // invalid procedure call or argument
   kOverflow = 6,
   kBadFileName = 52,
+  kDiskFull = 61,  // the target's file system takes no more bytes
   kFileNotFound = 53,
   kPathFileAccess = 75,
   kPathNotFound = 76,
@@ -26,5 +28,9 @@ class Error : public std::runtime_error {
  private:
   int number_;
 };
+
+// Whether a failed write's errno says that no more bytes fit: a full disk, a full quota or
+// the size limit of the process.
+inline bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 }  // namespace qorv::platform

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/error.h"
 #include "platform/file_mode.h"
 #include "platform/unique_fd.h"
 
@@ -57,7 +58,9 @@ bool Copy(const std::filesystem::path& from, const std::filesystem::path& to, bo
   UniqueFd out(open(to.c_str(), flags, mode));
   if (!out.valid()) return false;
   if (CopyBytes(in.get(), out.get()) && fchmod(out.get(), mode) == 0) return true;
+  const int error = errno;
   unlink(to.c_str());
+  if (IsDiskFull(error)) throw Error(kDiskFull, "no room for " + to.string());
   return false;
 }
 

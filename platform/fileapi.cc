@@ -144,8 +144,17 @@ std::vector<FoundFile> FindFiles(std::string_view windows_pattern) {
 
 bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists) {
   try {
-    return file_copy::Copy(winpath::ToHost(from), winpath::ToHost(to), fail_if_exists);
+    return CopyFileStrict(from, to, fail_if_exists);
   } catch (const Error&) {
+    return false;
+  }
+}
+
+bool CopyFileStrict(std::string_view from, std::string_view to, bool fail_if_exists) {
+  try {
+    return file_copy::Copy(winpath::ToHost(from), winpath::ToHost(to), fail_if_exists);
+  } catch (const Error& error) {
+    if (error.number() == kDiskFull) throw;
     return false;
   }
 }

@@ -34,6 +34,10 @@ std::vector<FoundFile> FindFilesStrict(std::string_view windows_pattern);
 // Copies a file, replacing the target unless `fail_if_exists`; never creates folders.
 bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
 
+// As CopyFile, but a target whose file system takes no more bytes throws Error(kDiskFull),
+// for callers to whom a full disk means more than one missing file.
+bool CopyFileStrict(std::string_view from, std::string_view to, bool fail_if_exists);
+
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING: renames a file within its file system,
 // replacing an existing target in one step. False, with nothing changed, on failure.
 bool MoveFileReplacing(std::string_view from, std::string_view to);

@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/program_search.h"
 #include "platform/reaper.h"
+#include "platform/watched_command.h"
 #include "platform/winpath.h"
 
 extern char** environ;
@@ -115,29 +116,38 @@ Process Process::Start(std::string_view command_line, const Stdio& stdio) {
   std::vector<std::string> environment = ChildEnvironment(command_line);
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
-  FileActions actions(stdio);
+  Stdio streams = stdio;
+  std::unique_ptr<WatchedCommand> watch = WatchedCommand::Prepare(streams);
+  FileActions actions(streams);
   SpawnAttributes attributes;
   pid_t pid;
   int error = posix_spawn(&pid, command->program.c_str(), actions.get(), attributes.get(),
                           argv.data(), envp.data());
   if (error == ENOENT) throw Error(kFileNotFound, "Datei nicht gefunden");
   if (error != 0) throw Error(kPathFileAccess, "Fehler beim Zugriff auf Pfad/Datei");
-  return Process(pid);
+  if (watch) watch->Started(pid, command_line);
+  return Process(pid, std::move(watch));
 }
 
-Process::Process(Process&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+Process::Process(pid_t pid, std::unique_ptr<WatchedCommand> watch)
+    : pid_(pid), watch_(std::move(watch)) {}
+
+Process::Process(Process&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), watch_(std::move(other.watch_)) {}
 
 Process::~Process() {
   if (pid_ > 0) reaper::Adopt(pid_);
 }
 
 int Process::Wait() {
+  if (watch_) watch_->AwaitEnd();
   int status;
   pid_t result;
   do {
     result = waitpid(pid_, &status, 0);
   } while (result < 0 && errno == EINTR);
   pid_ = -1;
+  watch_.reset();
   return result < 0 ? kNoExitStatus : ExitStatus(status);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string_view>
 
 // Starting a Windows command line as a hidden child process, never through a shell.
@@ -10,6 +11,8 @@ namespace qorv::platform::process {
 // Where a child's standard stream goes: a descriptor of the caller, or one of these.
 inline constexpr int kNullStream = -1;     // /dev/null
 inline constexpr int kInheritStream = -2;  // the caller's own stream of that number
+
+class WatchedCommand;
 
 struct Stdio {
   int input = kNullStream;
@@ -26,8 +29,9 @@ class Process {
   // path tried at each blank), the rest split into arguments with Windows paths mapped. The
   // child gets the caller's folder and environment plus QORV_CMDLINE (the command line),
   // QORV_PREFIX and the locale of the ANSI code page (child_locale), and no descriptor but
-  // its three streams. Throws Error(kFileNotFound)
-  // when no program is found and Error(kPathFileAccess) when it cannot be executed.
+  // its three streams. A child whose output the caller reads is heard by the command
+  // watcher (command_watch.h) until it is waited for. Throws Error(kFileNotFound) when no
+  // program is found and Error(kPathFileAccess) when it cannot be executed.
   static Process Start(std::string_view command_line, const Stdio& stdio);
 
   Process(Process&& other) noexcept;
@@ -40,8 +44,9 @@ class Process {
   int Wait();
 
  private:
-  explicit Process(pid_t pid) : pid_(pid) {}
+  explicit Process(pid_t pid, std::unique_ptr<WatchedCommand> watch);
   pid_t pid_;
+  std::unique_ptr<WatchedCommand> watch_;
 };
 
 // Starts the command line with every stream on /dev/null and does not wait; throws as

@@ -51,13 +51,31 @@ bool IsInsideStagingTree(const std::string& archive_path) {
   return textcase::Fold(platform::winpath::Normalize(archive_path)).starts_with(root);
 }
 
+// False for a path with a name Windows cannot hold (such as one with a double quote): on a
+// command line it would end its quotes early and hand the rest to other arguments.
+bool IsWindowsPath(const std::string& path) {
+  try {
+    platform::winpath::ToHost(path);
+    return true;
+  } catch (const platform::Error& error) {
+    return error.number() != platform::kBadFileName;
+  }
+}
+
+// A path that is not a Windows path counts as not configured.
 std::optional<std::string> ConfiguredTool(const clsIni& settings, std::string_view tool) {
   std::string path = settings.GetIni("Paths", tool, "");
-  if (path.empty()) {
+  if (path.empty() || !IsWindowsPath(path)) {
     Inform("Bitte Pfad für " + std::string(tool) + " anpassen", "Exe nicht gefunden");
     return std::nullopt;
   }
   return path;
+}
+
+// cat stands unquoted on cmd.exe's line, where these characters would chain or redirect
+// commands.
+bool CanStandUnquoted(std::string_view path) {
+  return path.find_first_of("&<>^|") == std::string_view::npos;
 }
 
 // Music export needs tr, cat and sed configured, checked in this order.
@@ -65,8 +83,14 @@ std::optional<music_export::TrackListTools> CheckMusicTools(const clsIni& settin
   std::optional<std::string> tr = ConfiguredTool(settings, "tr");
   if (!tr) return std::nullopt;
   std::optional<std::string> cat = ConfiguredTool(settings, "cat");
-  if (!cat || !ConfiguredTool(settings, "sed")) return std::nullopt;
-  return music_export::TrackListTools{modCarrovan::ShortPath(*cat), *tr};
+  if (!cat) return std::nullopt;
+  const std::string cat_short_path = modCarrovan::ShortPath(*cat);
+  if (!CanStandUnquoted(cat_short_path)) {
+    Inform("Bitte Pfad für cat anpassen", "Exe nicht gefunden");
+    return std::nullopt;
+  }
+  if (!ConfiguredTool(settings, "sed")) return std::nullopt;
+  return music_export::TrackListTools{cat_short_path, *tr};
 }
 
 }  // namespace
@@ -82,6 +106,10 @@ std::optional<ExportPlan> PlanExport(const clsIni& settings, ui::CommonDialog& d
   std::optional<std::string> archive_path = AskForArchivePath(dlgSave);
   if (!archive_path) return std::nullopt;
   plan.archive_path = *archive_path;
+  if (!IsWindowsPath(plan.archive_path)) {
+    Refuse("Ungültiger Dateiname, bitte einen anderen wählen");
+    return std::nullopt;
+  }
   std::optional<packing::Packer> packer = packing::PackerFor(plan.archive_path);
   if (!packer) {
     Refuse("Bitte als .tar.bz2 oder .zip speichern");

@@ -13,6 +13,7 @@
 #include "archiver/export/staging_tree.h"
 #include "archiver/support/app_path.h"
 #include "archiver/support/archive_layout.h"
+#include "platform/error.h"
 #include "platform/ui/msgbox.h"
 
 namespace qorv::carrovan {
@@ -157,8 +158,14 @@ void ExportProject(const clsIni& settings, ui::CommonDialog& dlgSave,
   if (!plan) return;
   std::optional<ExportSources> sources = GatherSources(helper, project);
   if (!sources) return;
-  const bool packed = FillStagingTree(*plan, project, *sources) &&
-                      packing::Pack(plan->packer, plan->packer_short_path, plan->archive_path);
+  bool packed = false;
+  try {
+    packed = FillStagingTree(*plan, project, *sources) &&
+             packing::Pack(plan->packer, plan->packer_short_path, plan->archive_path);
+  } catch (const platform::Error& error) {
+    // A full disk while staging: the archive would lack what did not fit.
+    if (error.number() != platform::kDiskFull) throw;
+  }
   packing::RemoveStagingTree();
   ReportOutcome(packed);
 }

@@ -45,6 +45,8 @@ class CurrentFolder {
 };
 
 bool RunPacker(Packer packer, std::string_view packer_short_path, std::string_view new_path) {
+  // A missing packer has no short path; the line would start its first option instead.
+  if (packer_short_path.empty()) return false;
   const CurrentFolder staging(archive_layout::StagingRoot());
   int status = kNotStarted;
   RunAndCapture(PackCommandLine(packer, packer_short_path, new_path), true, false, true, &status);
@@ -70,26 +72,27 @@ std::string PackCommandLine(Packer packer, std::string_view packer_short_path,
   return std::string(packer_short_path) + options + Quoted(archive_path) + MemberList();
 }
 
-std::string NewArchivePath(std::string_view archive_path) {
-  const std::size_t slash = archive_path.find_last_of('\\');
-  const std::string folder(archive_path.substr(0, slash + 1));
-  const std::string name(archive_path.substr(slash + 1));
-  const std::string stem = "~" + std::to_string(getpid()) + "-";
+std::string NewPackingFolder(std::string_view archive_path) {
+  const std::string folder(archive_path.substr(0, archive_path.find_last_of('\\') + 1));
+  const std::string stem = folder + "~" + std::to_string(getpid()) + "-";
   for (int attempt = 0;; ++attempt) {
-    std::string candidate = folder + stem + std::to_string(attempt) + "-" + name;
+    std::string candidate = stem + std::to_string(attempt);
     if (!Exists(candidate)) return candidate;
   }
 }
 
 bool Pack(Packer packer, std::string_view packer_short_path, std::string_view archive_path) {
-  const std::string new_path = NewArchivePath(archive_path);
+  const std::string folder = NewPackingFolder(archive_path);
+  const std::string new_path =
+      folder + std::string(archive_path.substr(archive_path.find_last_of('\\')));
   bool packed = false;
   try {
-    packed = RunPacker(packer, packer_short_path, new_path) && Exists(new_path) &&
+    packed = fileapi::MakeSureDirectoryPathExists(folder + "\\") &&
+             RunPacker(packer, packer_short_path, new_path) && Exists(new_path) &&
              fileapi::MoveFileReplacing(new_path, archive_path);
   } catch (const std::exception&) {
   }
-  if (!packed) fileapi::DeleteFile(new_path);
+  fileapi::RemoveTree(folder);
   return packed;
 }
 

@@ -21,13 +21,15 @@ std::string_view ToolName(Packer packer);
 std::string PackCommandLine(Packer packer, std::string_view packer_short_path,
                             std::string_view archive_path);
 
-// A path beside the archive path, with the same extension and a name no file has yet.
-std::string NewArchivePath(std::string_view archive_path);
+// A folder beside the archive path that nothing has the name of yet.
+std::string NewPackingFolder(std::string_view archive_path);
 
-// Packs the staging tree, from the staging root as current folder, into a new file beside
-// the archive path and puts it in place of the archive path once the packer has succeeded
-// (started, exit status 0, a file written). On failure nothing at the archive path changes
-// and no new file is left. The current folder is restored.
+// Packs the staging tree, from the staging root as current folder, into a new file in a
+// packing folder of its own beside the archive path and puts it in place of the archive
+// path once the packer has succeeded (started, exit status 0, a file written). The folder
+// goes afterwards with whatever the packer left in it (zip's temporary file when it
+// failed), so on failure nothing at the archive path changes and no new file is left. The
+// current folder is restored.
 bool Pack(Packer packer, std::string_view packer_short_path, std::string_view archive_path);
 
 // cmd.exe /c rmdir /Q /S "<staging root>"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 #include "archiver/support/cls_ini.h"
 #include "archiver/support/mod_carrovan.h"
@@ -69,6 +70,23 @@ int WholeNumber(const std::string& text) {
   int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   return error == std::errc() && end == text.data() + text.size() ? number : 0;
+}
+
+// The numbers from 1 to `count` of the "Device<n>" sections the stage file holds, ascending.
+// Only these can name an image, so a huge count costs no more than the file's sections.
+std::vector<int> DeviceSectionNumbers(const clsIni& stage, int count) {
+  constexpr std::string_view kDevice = "Device";
+  std::set<int> numbers;
+  for (const std::string& name : stage.SectionNames()) {
+    if (name.size() <= kDevice.size() ||
+        !textcase::EqualIgnoringCase(name.substr(0, kDevice.size()), kDevice)) {
+      continue;
+    }
+    const std::string digits = name.substr(kDevice.size());
+    const int number = WholeNumber(digits);
+    if (number >= 1 && number <= count && std::to_string(number) == digits) numbers.insert(number);
+  }
+  return {numbers.begin(), numbers.end()};
 }
 
 bool IsActive(const clsIni& settings, const std::string& file_name) {
@@ -149,7 +167,7 @@ StageContent ReadStageFile(const OpenProject& project) {
   if (!project.is_open()) return content;
   const clsIni stage = Bound(project.StageFile());
   const int count = WholeNumber(stage.GetIni("General", "DeviceCount", "0"));
-  for (int number = 1; number <= count; ++number) {
+  for (int number : DeviceSectionNumbers(stage, count)) {
     std::string image = stage.GetIni("Device" + std::to_string(number), "ALTIMAGE", "");
     if (!image.empty()) content.alternative_images.push_back(std::move(image));
   }

@@ -29,7 +29,7 @@ bool CopyInto(std::string_view from, std::string_view folder, std::string_view n
   if (!IsPlainName(name)) return false;
   const std::string target =
       archive_layout::StagingRoot() + std::string(folder) + "\\" + std::string(name);
-  return fileapi::CopyFile(from, target, false);
+  return fileapi::CopyFileStrict(from, target, false);
 }
 
 std::string FileNameOf(std::string_view windows_path) {

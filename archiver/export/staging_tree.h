@@ -15,7 +15,8 @@ bool MakeFolder(std::string_view folder);
 
 // Copies a file to <folder>\<name> in the staging tree, replacing a file of that name;
 // false when it cannot (the source is missing) or the name is not a plain file name (it
-// holds a separator or is "." or ".."), so nothing is written outside the folder.
+// holds a separator or is "." or ".."), so nothing is written outside the folder. Throws
+// platform::Error(kDiskFull) when the staging tree takes no more bytes.
 bool CopyInto(std::string_view from, std::string_view folder, std::string_view name);
 
 // The text after the path's last backslash: the name a file takes in the staging tree.

@@ -65,9 +65,8 @@ std::vector<MemberMove> MemberMoves(const PlacementTargets& targets) {
   };
 }
 
-std::vector<std::string> MoveMembers(const std::string& staging_folder,
-                                     const std::vector<MemberMove>& moves) {
-  std::vector<std::string> not_placed;
+PlacedMembers MoveMembers(const std::string& staging_folder, const std::vector<MemberMove>& moves) {
+  PlacedMembers result;
   for (const MemberMove& move : moves) {
     const bool present = IsPresent(staging_folder, move);
     bool placed = false;
@@ -77,9 +76,9 @@ std::vector<std::string> MoveMembers(const std::string& staging_folder,
         placed = RunMove(staging_folder, move);
       });
     }
-    if (present && !placed) not_placed.push_back(move.member);
+    if (present) (placed ? result.placed : result.not_placed).push_back(move.member);
   }
-  return not_placed;
+  return result;
 }
 
 }  // namespace qorv::carrovan

@@ -32,11 +32,16 @@ std::string StageImageFolder(const std::string& plugin_folder);
 // etc\tracks.conf and settings.ini are never placed.
 std::vector<MemberMove> MemberMoves(const PlacementTargets& targets);
 
+// The members present in the staging folder, in table order, by whether they reached
+// their place.
+struct PlacedMembers {
+  std::vector<std::string> placed;
+  std::vector<std::string> not_placed;
+};
+
 // Runs the moves one after another through the command interpreter, each waited for, and
 // creates a missing destination folder before its move. A member with an empty
-// destination (no project open) is not moved. Returns the members present in the staging
-// folder that did not reach their place, in table order.
-std::vector<std::string> MoveMembers(const std::string& staging_folder,
-                                     const std::vector<MemberMove>& moves);
+// destination (no project open) is not moved.
+PlacedMembers MoveMembers(const std::string& staging_folder, const std::vector<MemberMove>& moves);
 
 }  // namespace qorv::carrovan

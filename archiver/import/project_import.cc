@@ -107,9 +107,9 @@ void ProjectImport::Run() {
   RemoveSpecialEntries(staging_folder_);
   const std::string music_folder = ChooseMusicFolder();
   SkipOnError([this] { WriteStageImagePath(); });
-  const std::vector<std::string> not_placed = PlaceMembers(*machine_settings_folder, music_folder);
+  const PlacedMembers members = PlaceMembers(*machine_settings_folder, music_folder);
   SkipOnError([this] { RemoveStagingFolder(); });
-  ReportResult(not_placed);
+  ReportResult(members);
 }
 
 bool ProjectImport::PluginIsSetUp() const { return modCarrovan::NamesAFile(SettingsFilePath()); }
@@ -195,8 +195,8 @@ void ProjectImport::WriteStageImagePath() const {
   project.SaveIni("General", "Background", StageImageFolder(AppPath()) + image_name);
 }
 
-std::vector<std::string> ProjectImport::PlaceMembers(const std::string& machine_settings_folder,
-                                                     const std::string& music_folder) const {
+PlacedMembers ProjectImport::PlaceMembers(const std::string& machine_settings_folder,
+                                          const std::string& music_folder) const {
   const PlacementTargets targets{
       .plugin_folder = AppPath(),
       .project_folder = ReadOpenProject(QorvHelper().Get()).folder,
@@ -217,12 +217,16 @@ void ProjectImport::ReportUnpackFailure() const {
   ui::MsgBox("Das Archiv konnte nicht entpackt werden", ui::kCritical, "Fehler");
 }
 
-void ProjectImport::ReportResult(const std::vector<std::string>& not_placed) const {
-  if (not_placed.empty()) {
-    ui::MsgBox("Importieren abgeschlossen, bitte Quorvane neustarten", ui::kInformation, "Fertig");
+// An archive of which nothing arrived is no completed import: it holds no project
+// members, or the unpacker kept them all away from their folders.
+void ProjectImport::ReportResult(const PlacedMembers& members) const {
+  if (!members.not_placed.empty()) {
+    ui::MsgBox("Folgende Teile wurden nicht übernommen: " + Join(members.not_placed, ", "),
+               ui::kCritical, "Fehler");
+  } else if (members.placed.empty()) {
+    ui::MsgBox("Das Archiv enthält nichts, was übernommen werden kann", ui::kCritical, "Fehler");
   } else {
-    ui::MsgBox("Folgende Teile wurden nicht übernommen: " + Join(not_placed, ", "), ui::kCritical,
-               "Fehler");
+    ui::MsgBox("Importieren abgeschlossen, bitte Quorvane neustarten", ui::kInformation, "Fertig");
   }
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "archiver/import/member_moves.h"
+
 namespace qorv::carrovan {
 
 class frmMain;
@@ -35,12 +37,11 @@ class ProjectImport {
   bool Unpack(const Unpacker& unpacker) const;
   std::string ChooseMusicFolder() const;
   void WriteStageImagePath() const;
-  // The members that did not reach their place.
-  std::vector<std::string> PlaceMembers(const std::string& machine_settings_folder,
-                                        const std::string& music_folder) const;
+  PlacedMembers PlaceMembers(const std::string& machine_settings_folder,
+                             const std::string& music_folder) const;
   void RemoveStagingFolder() const;
   void ReportUnpackFailure() const;
-  void ReportResult(const std::vector<std::string>& not_placed) const;
+  void ReportResult(const PlacedMembers& members) const;
 
   frmMain& window_;
   std::string staging_folder_;

@@ -14,6 +14,10 @@ std::string clsIni::GetIni(std::string_view section, std::string_view key,
   return platform::profile::GetString(section, key, default_value, kBufferSize, filename_);
 }
 
+std::vector<std::string> clsIni::SectionNames() const {
+  return platform::profile::SectionNames(filename_);
+}
+
 void clsIni::SaveIni(std::string_view section, std::string_view key, std::string_view value) const {
   platform::profile::WriteString(section, key, value, filename_);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qorv::carrovan {
 
@@ -16,6 +17,9 @@ class clsIni {
   // missing.
   std::string GetIni(std::string_view section, std::string_view key,
                      std::string_view default_value) const;
+
+  // The names of the file's sections in its order; none when the file is missing.
+  std::vector<std::string> SectionNames() const;
 
   // Stores the value; a failed write goes unreported.
   void SaveIni(std::string_view section, std::string_view key, std::string_view value) const;

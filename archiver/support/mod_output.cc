@@ -1,8 +1,5 @@
 #include "archiver/support/mod_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
 #include "platform/codepage.h"
@@ -21,8 +18,7 @@ std::string ReadToEnd(int fd) {
   std::string bytes;
   char buffer[kReadSize];
   for (;;) {
-    ssize_t count = read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
+    ssize_t count = process::ReadPipe(fd, buffer, sizeof buffer);
     if (count <= 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(count));
   }

@@ -6,7 +6,6 @@
 #include "host/script/contract_error.h"
 #include "host/script/script_context.h"
 #include "host/script/statement_error.h"
-#include "platform/ui/form.h"
 
 // Statements that drive plug-ins through the contract.
 namespace qorv::host {
@@ -68,34 +67,11 @@ void Info(ScriptContext& context, const Statement& statement) {
   out << "Messages=" << MessagesText(d) << '\n';
 }
 
-com::ComPtr<com::IUnknown> DescribedWindow(const LoadedPlugin& plugin,
-                                           const std::string& operation) {
-  com::ComPtr<com::IUnknown> window;
-  CheckCall(plugin.description().get_Window(window.ReleaseAndGetAddressOf()), operation);
-  return window;
-}
-
 com::ComPtr<com::IExternalWindow> WindowOf(const LoadedPlugin& plugin, std::string_view op) {
   const std::string operation = "window." + std::string(op);
-  const auto external = DescribedWindow(plugin, operation).As<com::IExternalWindow>();
+  const auto external = plugin.DescribedWindow(operation).As<com::IExternalWindow>();
   if (!external) throw ContractError(operation, com::E_NOINTERFACE);
   return external;
-}
-
-// A tool window without IExternalWindow is a form that the host shows and hides itself,
-// loading it on first show. Answers false for a window that drives itself.
-bool ShowOrHideForm(const LoadedPlugin& plugin, std::string_view operation) {
-  const std::string name = "window." + std::string(operation);
-  const auto window = DescribedWindow(plugin, name);
-  if (!window || window.As<com::IExternalWindow>()) return false;
-  auto* form = dynamic_cast<platform::ui::Form*>(window.Get());
-  if (!form) throw ContractError(name, com::E_NOINTERFACE);
-  if (operation == "show") {
-    form->Show();
-  } else {
-    form->Hide();
-  }
-  return true;
 }
 
 struct WindowCommand {
@@ -135,7 +111,9 @@ void Window(ScriptContext& context, const Statement& statement) {
     context.out << BoolText(open) << '\n';
     return;
   }
-  if ((operation == "show" || operation == "hide") && ShowOrHideForm(plugin, operation)) return;
+  if ((operation == "show" || operation == "hide") && plugin.ShowOrHideForm(operation == "show")) {
+    return;
+  }
   for (const WindowCommand& command : kWindowCommands) {
     if (operation != command.name) continue;
     VARIANT_BOOL result = com::VARIANT_FALSE;
@@ -158,16 +136,9 @@ void Dmx(ScriptContext& context, const Statement& statement) {
   statement.ExpectWords(2);
   const int32_t channel = statement.Number(1, 1, DmxUniverse::kChannels);
   const int32_t value = statement.Number(2, 0, 255);
-  context.session.helper().dmx().Set(channel, value);
-  for (const auto& plugin : context.session.plugins()) {
-    if (!plugin->WantsMessage(com::kMessageDmxChange)) continue;
-    int32_t message = com::kMessageDmxChange;
-    int32_t arg1 = channel;
-    int32_t arg2 = value;
-    int32_t result = 0;
-    const HRESULT hr = plugin->plugin().MessageHandle(&message, &arg1, &arg2, &result);
-    if (com::Failed(hr)) context.out << ErrorLine("dmx." + plugin->name(), hr) << '\n';
-  }
+  context.session.SendDmx(channel, value, [&](const LoadedPlugin& plugin, HRESULT hr) {
+    context.out << ErrorLine("dmx." + plugin.name(), hr) << '\n';
+  });
 }
 
 constexpr StatementEntry kStatements[] = {

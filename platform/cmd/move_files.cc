@@ -95,26 +95,26 @@ class Mover {
  public:
   Mover(std::ostream& error, bool replace) : error_(error), replace_(replace) {}
 
-  void Move(const std::string& windows_folder, const fileapi::FoundFile& file,
+  // Moves the file from `from_folder` to `to`, the host path of `windows_to`.
+  void Move(const fs::path& from_folder, const fileapi::FoundFile& file, const fs::path& to,
             const std::string& windows_to, const std::string& shown_destination) {
     const std::string folded = textcase::Fold(windows_to);
     if (auto earlier = moved_.find(folded); earlier != moved_.end()) {
       Fail(file.name, shown_destination, "differs only in letter case from " + earlier->second);
       return;
     }
-    try {
-      fs::path to = winpath::ToHost(windows_to);
-      if (const char* refusal = Refusal(file, to, replace_)) {
-        Fail(file.name, shown_destination, refusal);
-        return;
-      }
-      if (MoveFile(winpath::ToHost(windows_folder) / file.name, to)) {
-        moved_.emplace(folded, file.name);
-        return;
-      }
-    } catch (const Error&) {
-      // Falls through to the report: the name cannot exist in the destination.
+    if (const char* refusal = Refusal(file, to, replace_)) {
+      Fail(file.name, shown_destination, refusal);
+      return;
     }
+    if (MoveFile(from_folder / file.name, to)) {
+      moved_.emplace(folded, file.name);
+      return;
+    }
+    Fail(file.name, shown_destination, "cannot move");
+  }
+
+  void CannotMove(const fileapi::FoundFile& file, const std::string& shown_destination) {
     Fail(file.name, shown_destination, "cannot move");
   }
 
@@ -133,16 +133,58 @@ class Mover {
   std::map<std::string, std::string> moved_;
 };
 
+// A host file name a Windows folder can hold: a backslash in it would name a subfolder.
+bool IsWindowsName(const std::string& name) {
+  return winpath::IsValidName(name) && name.find('\\') == name.npos;
+}
+
+// The entries of a destination folder by their case-folded names, listed once: finding
+// each new name's place by listing the folder again made a move of many files into one
+// folder take a time growing with the square of their number.
+class FolderIndex {
+ public:
+  explicit FolderIndex(fs::path folder) : folder_(std::move(folder)) {
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_, ignored)) {
+      Add(entry.path().filename().string());
+    }
+  }
+
+  // Where the name goes: the entry equal to it ignoring case, else the name itself.
+  fs::path PathOf(const std::string& name) const {
+    auto found = names_.find(textcase::Fold(name));
+    return folder_ / (found == names_.end() ? name : found->second);
+  }
+
+  void Add(const std::string& name) { names_.emplace(textcase::Fold(name), name); }
+
+ private:
+  fs::path folder_;
+  std::map<std::string, std::string> names_;
+};
+
 int MoveInto(const Source& source, const std::string& windows_destination, Mover& mover) {
+  const fs::path from_folder = winpath::ToHost(source.windows_folder);
+  FolderIndex destination(winpath::ToHost(windows_destination));
   for (const fileapi::FoundFile& file : source.files) {
-    mover.Move(source.windows_folder, file, windows_destination + "\\" + file.name,
-               windows_destination);
+    if (!IsWindowsName(file.name)) {
+      mover.CannotMove(file, windows_destination);
+      continue;
+    }
+    mover.Move(from_folder, file, destination.PathOf(file.name),
+               windows_destination + "\\" + file.name, windows_destination);
+    destination.Add(file.name);
   }
   return mover.status();
 }
 
 int Rename(const Source& source, const std::string& windows_destination, Mover& mover) {
-  mover.Move(source.windows_folder, source.files.front(), windows_destination, windows_destination);
+  try {
+    mover.Move(winpath::ToHost(source.windows_folder), source.files.front(),
+               winpath::ToHost(windows_destination), windows_destination, windows_destination);
+  } catch (const Error&) {
+    mover.CannotMove(source.files.front(), windows_destination);
+  }
   return mover.status();
 }
 

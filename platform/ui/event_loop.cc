@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/ui_backend.h"
+
 namespace qorv::platform::ui {
 namespace {
 
@@ -110,6 +112,7 @@ void DoEvents() { DoEventsWaiting(0); }
 void DoEventsWaiting(int milliseconds) {
   ServeDescriptors(PendingCount() > 0 ? 0 : std::max(milliseconds, 0));
   RunPendingEvents();
+  CurrentBackend().ServeWindowEvents();
 }
 
 void RunFor(int milliseconds) {
@@ -120,6 +123,12 @@ void RunFor(int milliseconds) {
     const auto slice = std::chrono::ceil<std::chrono::milliseconds>(std::min(left, kIdleSlice));
     DoEventsWaiting(static_cast<int>(slice.count()));
   }
+}
+
+std::vector<WatchedDescriptor> WatchedDescriptors() {
+  std::vector<WatchedDescriptor> watched;
+  for (const Watch& watch : Watches().watches) watched.push_back({watch.fd, watch.events});
+  return watched;
 }
 
 DescriptorWatch::DescriptorWatch(int fd, short events, std::function<void(short)> on_ready) {

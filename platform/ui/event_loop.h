@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace qorv::platform::ui {
 
@@ -9,8 +10,8 @@ namespace qorv::platform::ui {
 // (socket events, window events) is posted and runs on the next pass.
 void PostEvent(std::function<void()> event);
 
-// One pass: serves the watched descriptors that are ready now, then runs the events
-// pending when it starts. Never blocks.
+// One pass: serves the watched descriptors that are ready now, runs the events pending
+// when it starts, then the Ui backend's window events. Never blocks.
 void DoEvents();
 
 // One pass that, when no event is pending, first waits up to `milliseconds` for a watched
@@ -20,6 +21,17 @@ void DoEventsWaiting(int milliseconds);
 // Runs passes for that many milliseconds (the host's idle time), serving descriptors as
 // soon as they become ready.
 void RunFor(int milliseconds);
+
+// A descriptor watched now and what it waits for (poll's events).
+struct WatchedDescriptor {
+  int fd;
+  short events;
+  bool operator==(const WatchedDescriptor&) const = default;
+};
+
+// The descriptors watched now, in the order they were watched: a toolkit whose loop waits
+// on its own waits on these too, and runs DoEvents when one is ready.
+std::vector<WatchedDescriptor> WatchedDescriptors();
 
 // A descriptor whose readiness the event loop serves: each pass polls it and, when it is
 // ready for any of `events` (poll's POLLIN, POLLOUT; errors and hang-ups always count),

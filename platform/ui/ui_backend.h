@@ -40,6 +40,8 @@ class UiBackend {
   // The chosen Windows path, or nullopt when cancelled.
   virtual std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> BrowseForFolder(const FolderRequest& request) = 0;
+  // The window events of one pass of DoEvents; a backend without windows has none.
+  virtual void ServeWindowEvents() {}
 };
 
 // The installed backend; a ScriptedUi with no answers until one is set. The caller keeps

@@ -41,16 +41,18 @@ std::string IniValue(std::string_view windows_file, std::string_view section,
 
 namespace {
 
-// Starts qorv-host with standard input from `in`, standard output on `out_fd` and standard
-// error into `err`.
+// Starts qorv-host, through `launcher` when one is given, with standard input from `in`,
+// standard output on `out_fd` and standard error into `err`.
 pid_t SpawnQorvHost(const std::vector<std::string>& arguments, const std::filesystem::path& in,
-                    int out_fd, const std::filesystem::path& err) {
+                    int out_fd, const std::filesystem::path& err,
+                    const std::vector<std::string>& launcher = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> words{QORV_HOST_PROGRAM};
+  std::vector<std::string> words = launcher;
+  words.push_back(QORV_HOST_PROGRAM);
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -69,13 +71,14 @@ int ExitStatus(int wait_status) {
 }  // namespace
 
 ProgramRun RunQorvHost(const std::vector<std::string>& arguments, std::string_view input,
-                       const std::filesystem::path& work) {
+                       const std::filesystem::path& work,
+                       const std::vector<std::string>& launcher) {
   const std::filesystem::path in = work / "stdin.txt";
   const std::filesystem::path out = work / "stdout.txt";
   const std::filesystem::path err = work / "stderr.txt";
   std::ofstream(in, std::ios::binary) << input;
   const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const pid_t pid = SpawnQorvHost(arguments, in, out_fd, err);
+  const pid_t pid = SpawnQorvHost(arguments, in, out_fd, err, launcher);
   close(out_fd);
   ProgramRun run;
   if (int status = 0; pid > 0 && waitpid(pid, &status, 0) == pid) {

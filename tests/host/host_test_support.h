@@ -40,9 +40,11 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs the built qorv-host with these arguments and standard input, in `work`.
+// Runs the built qorv-host with these arguments and standard input, in `work`; through
+// `launcher` (a program and its arguments, such as prlimit's) when one is given.
 ProgramRun RunQorvHost(const std::vector<std::string>& arguments, std::string_view input,
-                       const std::filesystem::path& work);
+                       const std::filesystem::path& work,
+                       const std::vector<std::string>& launcher = {});
 
 // The built qorv-host, started with these arguments and standard input in `work`, its
 // standard output on a pipe that the test reads while the program runs. With

@@ -262,6 +262,8 @@ TEST_F(QorvHostProgramTest, ErrorsSayWhatFailedAndSetTheExitStatus) {
       {{"init-prefix", "x", "--demo"}, "", 2, "", usage},
       {{"demo", "--kept"}, "", 2, "", usage},
       {{"launch"}, "", 2, "", usage},
+      {{"gui", "--prefix"}, "", 2, "", usage},
+      {{"gui", "now"}, "", 2, "", usage},
       {{"--prefix"}, "", 2, "", usage},
       {{"--prefix", "", "run", "-"}, "", 2, "", empty},
       {{"init-prefix", ""}, "", 2, "", empty},

@@ -185,6 +185,17 @@ TEST_F(MediaProtocolTest, AServerThatClosesShowsDisconnectedAndLaterCommandsAreD
   EXPECT_THAT(statuses_, ElementsAre("Disconnected"));
 }
 
+// The server's end arrives while the command is handed over: the socket takes it, the
+// pass of the event loop after it sees the end, and the status line keeps saying so.
+TEST_F(MediaProtocolTest, AServerThatClosesDuringASendLeavesDisconnectedShowing) {
+  ConnectToServer();
+  Activate();
+  server_.CloseClient();
+  ASSERT_EQ(Dmx(kStart, 52), com::S_OK);
+  EXPECT_THAT(statuses_, ElementsAre("Disconnected"));
+  EXPECT_EQ(window_->LabelDebug.text(), "Disconnected");
+}
+
 TEST_F(MediaProtocolTest, AnEmptyOrMalformedAddressFailsToConnect) {
   for (const std::string address : {"", "   ", "no such host!", "127.0.0.1:12679"}) {
     SCOPED_TRACE("address \"" + address + "\"");

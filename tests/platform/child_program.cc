@@ -58,6 +58,13 @@ int WriteBytes(int argc, char** argv) {
   return 0;
 }
 
+// More on standard error than a pipe holds, before a word on standard output.
+int FloodErrorThenWrite(const char* count) {
+  std::cerr << std::string(std::stoul(count), 'e') << std::flush;
+  std::cout << "done";
+  return 0;
+}
+
 // The parent ends at once; its child writes later, holding the inherited output open.
 int WriteFromGrandchild(const char* text) {
   if (fork() != 0) return 0;
@@ -85,6 +92,7 @@ int main(int argc, char** argv) {
   if (mode == "bytes") return WriteBytes(argc, argv);
   if (mode == "exit" && argc > 2) return std::atoi(argv[2]);
   if (mode == "stderr" && argc > 2) return WriteBothStreams(argv[2]);
+  if (mode == "flood" && argc > 2) return FloodErrorThenWrite(argv[2]);
   if (mode == "grandchild" && argc > 2) return WriteFromGrandchild(argv[2]);
   if (mode == "signal" && argc > 2) return EndBySignal(std::atoi(argv[2]));
   std::cerr << "unknown mode\n";

@@ -1,9 +1,11 @@
 #include "platform/fileapi.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 
 #include "platform/error.h"
@@ -168,6 +170,44 @@ TEST_F(FileapiTest, CopyFileNeverWaitsOnANamedPipe) {
   EXPECT_FALSE(fs::exists(C("Data/x.txt")));
   EXPECT_FALSE(CopyFile("C:\\Data\\file.txt", "C:\\Data\\pipe", false));
   EXPECT_TRUE(fs::is_fifo(C("Data/pipe")));
+}
+
+// A full disk, stood in for by a file size limit (whose signal is ignored, so writes fail
+// with EFBIG as they would with ENOSPC), for the length of one scope.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) : previous_signal_(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    signal(SIGXFSZ, previous_signal_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  sighandler_t previous_signal_;
+};
+
+TEST_F(FileapiTest, ACopyOntoAFullDiskLeavesNoPartOfItAndSaysSoWhenAsked) {
+  prefix_.Write(C("Data/big.bin"), std::string(1 << 20, 'x'));
+  const ScopedFileSizeLimit full(64 * 1024);
+  EXPECT_FALSE(CopyFile("C:\\Data\\big.bin", "C:\\Data\\copy.bin", false));
+  EXPECT_FALSE(fs::exists(C("Data/copy.bin")));
+  try {
+    CopyFileStrict("C:\\Data\\big.bin", "C:\\Data\\copy.bin", false);
+    ADD_FAILURE() << "a full disk reads as an ordinary failure";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.number(), kDiskFull);
+  }
+  EXPECT_FALSE(fs::exists(C("Data/copy.bin")));
+  EXPECT_TRUE(CopyFileStrict("C:\\Data\\file.txt", "C:\\Data\\small.txt", false));
+  EXPECT_FALSE(CopyFileStrict("C:\\Data\\missing.txt", "C:\\Data\\x.txt", false));
 }
 
 TEST_F(FileapiTest, MakeSureDirectoryPathExistsCreatesFoldersUpToTheLastSeparator) {

@@ -1,22 +1,11 @@
 // "Exportieren" as a user runs it: qorv-host on a fresh example installation, the archive
 // opened afterwards.
-#include <gmock/gmock.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <functional>
-#include <map>
 
-#include "host/objects/project.h"
-#include "host/prefix/example_builder.h"
-#include "host/prefix/example_show.h"
-#include "host/prefix/host_files.h"
-#include "host/prefix/host_layout.h"
 #include "host/prefix/track_list.h"
-#include "platform/codepage.h"
-#include "platform/profile.h"
-#include "platform/winpath.h"
-#include "tests/host/host_test_support.h"
+#include "tests/archiver/export/export_scenario_fixture.h"
 #include "tests/platform/scoped_environment.h"
 
 namespace qorv::host::testing {
@@ -25,131 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
-
-constexpr const char* kStagingRoot = R"(C:\windows\temp\qorv_carrovan)";
-constexpr const char* kArchiveFolder = R"(C:\Exports)";
-constexpr const char* kDone = R"(msgbox "fertig" "Exportieren abgeschlossen" -> ok)";
-constexpr const char* kPackingFailed =
-    R"(msgbox "Fehler" "Das Archiv konnte nicht erstellt werden" -> ok)";
-std::string ToolPath(std::string_view exe) { return Join(kToolFolder, exe); }
-
-std::string Ansi(std::string_view utf8) { return platform::codepage::Utf8ToAnsi(utf8); }
-
-class ExportScenarioTest : public PrefixTest {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(RunQorvHost({"init-prefix", prefix().string(), "--example"}, "", work()).status, 0);
-    MakeFolder(kArchiveFolder);
-    Configure("1");
-  }
-
-  static void Store(std::string_view section, std::string_view key, std::string_view value) {
-    platform::profile::WriteString(section, key, value, Join(kPluginFolder, "Carrovan.ini"));
-  }
-
-  // The settings a user makes in the two dialogs, music export on ("1") or off.
-  static void Configure(std::string_view music) {
-    Store("Settings", "preferred_fileformat", "bzip2");
-    Store("Settings", "export_music", music);
-    for (std::string_view tool : {"bsdtar", "zip", "unzip", "tr", "cat", "sed"}) {
-      Store("Paths", tool, ToolPath(std::string(tool) + ".exe"));
-    }
-  }
-
-  static std::string ArchivePath(std::string_view extension) {
-    return std::string(kArchiveFolder) + "\\Sommerfest" + std::string(extension);
-  }
-
-  // Opens the example project (or none), answers the save dialog with `archive` and clicks
-  // "Exportieren"; `after` runs next in the same script.
-  ProgramRun Export(const std::string& archive, const std::string& after = "",
-                    bool open_project = true) {
-    std::string script = open_project ? "project " + ExampleProjectBase() + "\n" : "";
-    script += "load Carrovan\nwindow Carrovan load\nwindow Carrovan show\n";
-    script += "answer file " + archive + "\nclick frmMain cmdExport\n" + after;
-    return RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
-  }
-
-  // The archive's members, unpacked with the machine's bsdtar (which reads tar and zip).
-  Tree Unpack(const std::string& archive) {
-    const fs::path into = work() / ("unpacked-" + std::to_string(++unpacked_));
-    fs::create_directories(into);
-    EXPECT_EQ(
-        RunTool({"bsdtar", "-xf", platform::winpath::ToHost(archive).string(), "-C", into.string()},
-                prefix()),
-        0);
-    return TreeOf(into);
-  }
-
-  static std::string Windows(std::string_view path) { return ReadWindowsFile(std::string(path)); }
-
-  static bool Exists(std::string_view windows_path) {
-    return fs::exists(platform::winpath::ToHost(windows_path));
-  }
-
-  static std::string ProjectFolder() {
-    const std::string base = ExampleProjectBase();
-    return base.substr(0, base.rfind('\\'));
-  }
-
-  // What the example installation's archive holds, from the installation itself.
-  static Tree ExpectedMembers(bool music) {
-    Tree tree;
-    for (const char* folder : {"etc", "custom", "ddfs", "icons", "images", "music", "outplugins",
-                               "plugins", "project", "stgimage"}) {
-      tree[folder] = kDirectory;
-    }
-    for (const Fixture& fixture : ExampleFixtures()) {
-      const std::string file = std::string(fixture.definition_name) + ".xml";
-      tree["ddfs/" + file] = Windows(Join(kDeviceFolder, file));
-    }
-    for (const Icon& icon : ExampleIcons()) {
-      tree["icons/" + std::string(icon.file_name)] =
-          Windows(Join(Join(kDeviceFolder, "Icons"), icon.file_name));
-    }
-    for (const Device& device : ReadProject(ExampleProjectBase()).devices) {
-      if (device.alt_image.empty() || device.alt_image.find('\\') != std::string::npos) continue;
-      tree["images/" + device.alt_image] =
-          Windows(Join(Join(kDeviceFolder, "Images"), device.alt_image));
-    }
-    const std::string background = ReadProject(ExampleProjectBase()).background;
-    tree["stgimage/Gartenbühne.png"] = Windows(background);
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(platform::winpath::ToHost(kPluginFolder))) {
-      const std::string name = entry.path().filename().string();
-      const bool active = IniValue(UserSettingsFile(), "Plugins\\" + name, "Active") == "1";
-      if (name.ends_with(".dll") && (active || name == "Carrovan.dll")) {
-        tree["plugins/" + name] = Windows(Join(kPluginFolder, name));
-      }
-    }
-    tree["outplugins/Qorvnet.out.dll"] = Windows(Join(kHostFolder, "Qorvnet.out.dll"));
-    for (const char* extension : {".stg", ".TrackList", ".cues"}) {
-      tree["project/Sommerfest" + std::string(extension)] =
-          Windows(ExampleProjectBase() + extension);
-    }
-    for (const char* name : {"Quorvane.cfg", "MIDIRemote.dat", "ColorLists.dat", "GoboLists.dat"}) {
-      tree["etc/" + std::string(name)] = Windows(Join(kHostFolder, name));
-    }
-    tree["etc/Carrovan.ini"] = Windows(Join(kPluginFolder, "Carrovan.ini"));
-    tree["etc/Qorv_User_Settings.ini"] = Windows(UserSettingsFile());
-    tree["etc/Qorv_Machine_Settings.ini"] = Windows(MachineSettingsFile());
-    tree["settings.ini"] =
-        Ansi("[General]\r\nstgimgname=Gartenbühne.png\r\nprojectname=Sommerfest\r\n");
-    if (music) {
-      tree["etc/tracks.conf"] = Ansi(
-          ".\\Musik\\Einlass.wav\r\n..\\..\\Musik\\Walzer.wav\r\nC:\\Musik\\Frühling.wav\r\n"
-          "C:\\Musik\\Finale.wav\r\n");
-      tree["music/Einlass.wav"] = Windows(ProjectFolder() + "\\Musik\\Einlass.wav");
-      tree["music/Walzer.wav"] = Windows(ProjectFolder() + "\\..\\..\\Musik\\Walzer.wav");
-      tree["music/Frühling.wav"] = Windows("C:\\Musik\\Frühling.wav");
-      tree["music/Finale.wav"] = Windows("C:\\Musik\\Finale.wav");
-    }
-    return tree;
-  }
-
- private:
-  int unpacked_ = 0;
-};
 
 // What a user adds to the example that must stay out of its archive: a device whose
 // definition name differs only in case and whose image name climbs out of its folder, an
@@ -221,11 +85,12 @@ void PrintTo(const CheckCase& check, std::ostream* out) { *out << check.name; }
 const std::string kDialog = R"(dialog save "Zielort wählen" -> )";
 
 std::vector<CheckCase> CheckCases() {
-  auto clear = [](const char* tool) {
-    return [tool] {
-      platform::profile::WriteString("Paths", tool, "", Join(kPluginFolder, "Carrovan.ini"));
+  auto set = [](const char* tool, std::string path) {
+    return [tool, path] {
+      platform::profile::WriteString("Paths", tool, path, Join(kPluginFolder, "Carrovan.ini"));
     };
   };
+  auto clear = [set](const char* tool) { return set(tool, ""); };
   const std::string bz2 = std::string(kArchiveFolder) + "\\a.tar.bz2";
   const std::string zip = std::string(kArchiveFolder) + "\\a.zip";
   const std::string missing_exe = R"(msgbox "Exe nicht gefunden" "Bitte Pfad für )";
@@ -263,6 +128,28 @@ std::vector<CheckCase> CheckCases() {
        std::string(kArchiveFolder) + "\\a.tar.gz",
        {kDialog + kArchiveFolder + "\\a.tar.gz",
         R"(msgbox "Fehler" "Bitte als .tar.bz2 oder .zip speichern" -> ok)"}},
+      {"DoubleQuoteInTheArchivePath",
+       [] {},
+       std::string(kArchiveFolder) + "\\a\" b.zip",
+       {kDialog + kArchiveFolder + "\\a\" b.zip",
+        R"(msgbox "Fehler" "Ungültiger Dateiname, bitte einen anderen wählen" -> ok)"}},
+      {"DoubleQuoteInThePackerPath",
+       set("bsdtar", R"(C:\Program Files\a" b\bsdtar.exe)"),
+       bz2,
+       {kDialog + bz2, missing_exe + "bsdtar anpassen\" -> ok"}},
+      {"DoubleQuoteInTheTrPath",
+       set("tr", R"(C:\Program Files\a" b\tr.exe)"),
+       zip,
+       {kDialog + zip, missing_exe + "tr anpassen\" -> ok"}},
+      {"AnAmpersandInTheCatPath",
+       [set] {
+         const std::string cat = R"(C:\Program Files\Rock & Roll\cat.exe)";
+         MakeFolder(R"(C:\Program Files\Rock & Roll)");
+         fs::create_symlink("/usr/bin/cat", platform::winpath::ToHost(cat));
+         set("cat", cat)();
+       },
+       zip,
+       {kDialog + zip, missing_exe + "cat anpassen\" -> ok"}},
       {"ArchiveInsideTheStagingTree",
        [] {},
        std::string(kStagingRoot) + "\\etc\\a.zip",

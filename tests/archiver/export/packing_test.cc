@@ -48,16 +48,15 @@ TEST(PackerForTest, TheTextAfterTheLastDotChoosesIgnoringCase) {
     EXPECT_EQ(PackerFor(c.archive_path), c.packer) << c.archive_path;
 }
 
-TEST(NewArchivePathTest, BesideTheArchiveWithItsNameAndExtensionUnused) {
+TEST(NewPackingFolderTest, BesideTheArchiveAndUnused) {
   testing::ScratchPrefix prefix;
-  const std::string first = NewArchivePath(R"(C:\Shows\Sommer.tar.bz2)");
+  const std::string first = NewPackingFolder(R"(C:\Shows\Sommer.tar.bz2)");
   EXPECT_TRUE(first.starts_with(R"(C:\Shows\)")) << first;
-  EXPECT_TRUE(first.ends_with("Sommer.tar.bz2")) << first;
-  EXPECT_EQ(first.find('\\', 9), std::string::npos) << "no subfolder: " << first;
+  EXPECT_EQ(first.find('\\', 9), std::string::npos) << "directly beside it: " << first;
   EXPECT_NE(first, R"(C:\Shows\Sommer.tar.bz2)");
   prefix.Write(prefix.drive_c() / "Shows" / first.substr(9), "taken");
-  const std::string second = NewArchivePath(R"(C:\Shows\Sommer.tar.bz2)");
-  EXPECT_NE(second, first) << "a name no file has yet";
+  const std::string second = NewPackingFolder(R"(C:\Shows\Sommer.tar.bz2)");
+  EXPECT_NE(second, first) << "a name nothing has yet";
 }
 
 }  // namespace

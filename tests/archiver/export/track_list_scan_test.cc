@@ -46,6 +46,11 @@ const ScanCase kCases[] = {
     {"UmlautFromTheAnsiCodePage",
      Field("C:\\Musik\\Fr\xFChling.wav"),
      {{"C:\\Musik\\Fr\xC3\xBChling.wav"}}},
+    {"AReferenceMarkerAtTheVeryEnd", Field(R"(.\a)") + "associatedfilename", {{R"(.\a)"}}},
+    {"ASkipMarkerCutShortAtTheVeryEnd", Field(R"(.\a)") + "associatedfilenameE\xFC", {{R"(.\a)"}}},
+    {"AnEndMarkerCutShortAtTheVeryEnd", "associatedfilename.\\a.mp303L$keyname", {}},
+    {"ADollarAtTheVeryEnd", "associatedfilename.\\a.mp303L$", {}},
+    {"AnEndMarkerAtTheVeryStart", "L$keyname$" + Field(R"(.\a)"), {{R"(.\a)"}}},
     {"NothingToFind",
      "QTL\x1D"
      "01L$keyname$titleEinlass",
@@ -65,6 +70,30 @@ TEST_P(ScanTrackListTest, FindsTheReferencesOfTheText) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanTrackListTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScanTrackListLoadTest, AHundredThousandReferencesComeInOrder) {
+  std::string text;
+  std::vector<MusicReference> expected;
+  for (int i = 0; i < 100'000; ++i) {
+    const std::string reference = "C:\\Musik\\" + std::to_string(i) + ".wav";
+    text += Field(reference) + "titel" + std::to_string(i);
+    expected.push_back({reference});
+  }
+  EXPECT_EQ(ScanTrackList(text), expected);
+}
+
+// Near misses of both markers everywhere, so that a scan that searched again from an earlier
+// place each time would not end.
+TEST(ScanTrackListLoadTest, HundredMegabytesOfNearMissesWithTheReferenceAtTheEnd) {
+  const std::string near_misses = "associatedfilenamassociatedfilenameE\xFCL$keyname L$keynam$";
+  std::string text;
+  text.reserve((100 << 20) + 64);
+  while (text.size() < (100 << 20)) text += near_misses;
+  text += Field(R"(C:\Musik\Finale.wav)");
+  const std::vector<MusicReference> references = ScanTrackList(text);
+  ASSERT_FALSE(references.empty());
+  EXPECT_EQ(references.back(), MusicReference{R"(C:\Musik\Finale.wav)"});
+}
 
 }  // namespace
 }  // namespace qorv::carrovan

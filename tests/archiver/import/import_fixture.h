@@ -17,13 +17,16 @@ namespace qorv::carrovan {
 // beside the prefix, outside every drive but Z:, and so is a decoy folder that no import
 // may touch.
 class ImportTest : public CarrovanTest {
- protected:
+ public:
   static constexpr const char* kProjectBase = R"(C:\Shows\Gala\Gala)";
   static constexpr const char* kDone =
       R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten" -> ok)";
   static constexpr const char* kUnpackFailed =
       R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden" -> ok)";
+  static constexpr const char* kNothingPlaced =
+      R"(msgbox "Fehler" "Das Archiv enthält nichts, was übernommen werden kann" -> ok)";
 
+ protected:
   ImportTest();
 
   // Presses "Importieren", choosing the archive (a host path) in the open dialog.

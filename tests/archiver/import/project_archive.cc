@@ -53,6 +53,10 @@ std::vector<std::string> PackCommand(ArchiveKind kind, const fs::path& archive,
 
 std::string KindName(ArchiveKind kind) { return kind == ArchiveKind::kBz2 ? "bz2" : "zip"; }
 
+std::string ArchiveExtension(ArchiveKind kind) {
+  return kind == ArchiveKind::kBz2 ? ".tar.bz2" : ".zip";
+}
+
 ProjectArchive::ProjectArchive(fs::path work_folder)
     : work_(std::move(work_folder)), tree_(work_ / "tree") {
   for (std::string_view name : layout::kMembers) {
@@ -77,9 +81,23 @@ void ProjectArchive::WriteSettings(const std::string& project_name,
                                      "\r\nprojectname=" + project_name + "\r\n"));
 }
 
+fs::path ProjectArchive::PackEntries(ArchiveKind kind, const std::string& base_name,
+                                     const std::vector<TarEntry>& entries) const {
+  const fs::path raw = work_ / (base_name + ".raw.tar");
+  std::ofstream(raw, std::ios::binary) << UstarArchive(entries);
+  const fs::path archive = work_ / (base_name + ArchiveExtension(kind));
+  std::vector<std::string> command{"bsdtar", "-P", "-cjf", archive.string()};
+  if (kind == ArchiveKind::kZip)
+    command = {"bsdtar", "-P", "--format", "zip", "-cf", archive.string()};
+  command.push_back("@" + raw.string());
+  if (RunIn(work_, command) != 0) throw std::runtime_error("cannot pack " + archive.string());
+  fs::remove(raw);
+  return archive;
+}
+
 fs::path ProjectArchive::Pack(ArchiveKind kind, const std::string& base_name,
                               const std::vector<std::string>& extra) const {
-  const fs::path archive = work_ / (base_name + (kind == ArchiveKind::kBz2 ? ".tar.bz2" : ".zip"));
+  const fs::path archive = work_ / (base_name + ArchiveExtension(kind));
   std::vector<std::string> command = PackCommand(kind, archive, extra);
   for (std::string_view name : layout::kMembers) {
     if (fs::exists(fs::symlink_status(tree_ / name))) command.emplace_back(name);

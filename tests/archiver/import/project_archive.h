@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/archiver/import/crafted_tar.h"
+
 namespace qorv::carrovan {
 
 enum class ArchiveKind { kBz2, kZip };
 
 // "bz2" or "zip", for test names and archive file names.
 std::string KindName(ArchiveKind kind);
+// ".tar.bz2" or ".zip".
+std::string ArchiveExtension(ArchiveKind kind);
 
 // A staging tree in the layout of a project archive, its ten folders made, packed by the
 // real bsdtar or zip. Also makes what no export would: links and members outside the tree.
@@ -29,6 +33,11 @@ class ProjectArchive {
   // archive's host path.
   std::filesystem::path Pack(ArchiveKind kind, const std::string& base_name,
                              const std::vector<std::string>& extra = {}) const;
+
+  // Packs exactly the entries, in their order and as they are written, into the work
+  // folder; returns the archive's host path. A zip archive holds no hard links.
+  std::filesystem::path PackEntries(ArchiveKind kind, const std::string& base_name,
+                                    const std::vector<TarEntry>& entries) const;
 
   const std::filesystem::path& tree() const { return tree_; }
 

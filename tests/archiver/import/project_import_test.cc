@@ -340,6 +340,17 @@ TEST_F(ImportTest, WhatCouldNotBePlacedIsNamedInPlaceOfTheCompletion) {
   EXPECT_FALSE(fs::exists(StagingFolder()));
 }
 
+TEST_P(ImportKindTest, ArchiveOfWhichNothingArrivesIsNoCompletedImport) {
+  archive.WriteSettings("Gala", "");
+  archive.Add("custom/readme.txt", "custom");
+  archive.Add("etc/Carrovan.ini", "[Paths]\r\nbsdtar=D:\\elsewhere\\bsdtar.exe\r\n");
+
+  Import(archive.Pack(GetParam(), "nothing"));
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kNothingPlaced}));
+  EXPECT_FALSE(fs::exists(StagingFolder()));
+}
+
 // ---- The music folder ----
 
 TEST_F(ImportTest, MusicGoesToTheChosenFolderOrElseTheDocumentsFolder) {

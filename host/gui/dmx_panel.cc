@@ -1,0 +1,75 @@
+#include "host/gui/dmx_panel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qorv::host::gui {
+namespace {
+
+constexpr int kPadding = 10;
+constexpr int kRowHeight = 24;
+constexpr int kFaderWidth = 40;
+constexpr int kLabelHeight = 20;
+constexpr int kStartFieldWidth = 70;
+constexpr int kStartLabelWidth = 90;
+
+}  // namespace
+
+DmxPanel::DmxPanel(int x, int y, int width, int height,
+                   std::function<void(int32_t, int32_t)> on_change,
+                   std::function<int32_t(int32_t)> value_of)
+    : Fl_Group(x, y, width, height, "DMX"),
+      on_change_(std::move(on_change)),
+      value_of_(std::move(value_of)) {
+  box(FL_ENGRAVED_BOX);
+  align(FL_ALIGN_TOP_LEFT);
+  start_ = new Fl_Spinner(x + kPadding + kStartLabelWidth, y + kPadding, kStartFieldWidth,
+                          kRowHeight, "Startadresse");
+  start_->range(1, kHighestStart);
+  start_->step(1);
+  start_->value(1);
+  start_->callback([](Fl_Widget*, void* panel) { static_cast<DmxPanel*>(panel)->ShowChannels(); },
+                   this);
+  const int fader_top = y + 2 * kPadding + kRowHeight;
+  const int fader_height = height - (fader_top - y) - kPadding - kLabelHeight;
+  const int gap = (width - 2 * kPadding - kFaders * kFaderWidth) / (kFaders - 1);
+  for (int index = 0; index < kFaders; ++index) {
+    auto* fader = new Fl_Value_Slider(x + kPadding + index * (kFaderWidth + gap), fader_top,
+                                      kFaderWidth, fader_height);
+    fader->type(FL_VERT_NICE_SLIDER);
+    fader->range(255, 0);
+    fader->step(1);
+    fader->align(FL_ALIGN_BOTTOM);
+    fader->callback(
+        [](Fl_Widget* moved, void* panel) {
+          auto* self = static_cast<DmxPanel*>(panel);
+          const auto found = std::ranges::find(self->faders_, moved);
+          const auto index = static_cast<int32_t>(found - self->faders_.begin());
+          self->on_change_(self->start_address() + index,
+                           static_cast<int32_t>(static_cast<Fl_Valuator*>(moved)->value()));
+        },
+        this);
+    faders_[index] = fader;
+  }
+  end();
+  ShowChannels();
+}
+
+int32_t DmxPanel::start_address() const { return static_cast<int32_t>(start_->value()); }
+
+void DmxPanel::set_start_address(int32_t address) {
+  start_->value(std::clamp<int32_t>(address, 1, kHighestStart));
+  ShowChannels();
+}
+
+void DmxPanel::ShowChannels() {
+  for (int index = 0; index < kFaders; ++index) {
+    const int32_t channel = start_address() + index;
+    std::snprintf(labels_[index], sizeof labels_[index], "Kanal %d", channel);
+    faders_[index]->label(labels_[index]);
+    faders_[index]->value(value_of_(channel));
+  }
+  redraw();
+}
+
+}  // namespace qorv::host::gui

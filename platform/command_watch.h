@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+// A window of the host hears the console commands whose output this process reads, so a
+// user waiting on a long one sees that it is alive. Nothing is heard while no watcher is set.
+namespace qorv::platform::process {
+
+// Called on the thread that started the command, from inside the calls that wait for it.
+class CommandWatcher {
+ public:
+  virtual ~CommandWatcher() = default;
+  // A child was started with a standard stream on a descriptor of the caller's.
+  virtual void Started(std::string_view command_line) = 0;
+  // Bytes the child wrote, in the console code page, as they arrive: what the caller reads
+  // and what the child writes to a standard error that would otherwise be discarded.
+  virtual void Output(std::string_view bytes) = 0;
+  // Called every kWatchTickMilliseconds while the caller waits and nothing arrives.
+  virtual void Waiting() = 0;
+  // The child was waited for, or its owner let go of it.
+  virtual void Ended() = 0;
+};
+
+inline constexpr int kWatchTickMilliseconds = 100;
+
+// nullptr: nobody watches. The caller keeps ownership and resets before destroying it.
+void SetCommandWatcher(CommandWatcher* watcher);
+
+}  // namespace qorv::platform::process

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/command_watch.h"
+
+namespace qorv::platform::ui::desktop {
+
+// A small window that keeps a user waiting on a console command informed: the tool's
+// name, its latest output line and the time since it started, repainted as output
+// arrives and on every tick. It appears only once a command has run for a moment, is
+// modal while it shows (the window that started the command stays blocked, as the
+// command expects), and goes when the command ends.
+class ProgressWindow : public process::CommandWatcher {
+ public:
+  static constexpr std::chrono::milliseconds kShowAfter{300};
+
+  explicit ProgressWindow(std::chrono::milliseconds show_after = kShowAfter);
+  ~ProgressWindow() override;
+
+  void Started(std::string_view command_line) override;
+  void Output(std::string_view bytes) override;
+  void Waiting() override;
+  void Ended() override;
+
+  bool shown() const;
+  // The line it shows: the tool's unfinished line, else its last complete one, decoded
+  // from the OEM code page.
+  std::string latest_line() const;
+  std::string elapsed_text() const;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void Take(std::string_view bytes);
+  void Repaint(bool now);
+  void Build();
+
+  std::chrono::milliseconds show_after_;
+  std::unique_ptr<Fl_Double_Window> window_;
+  Fl_Box* tool_ = nullptr;
+  Fl_Box* line_ = nullptr;
+  Fl_Box* elapsed_ = nullptr;
+  Clock::time_point started_;
+  Clock::time_point painted_;
+  std::string tool_name_;
+  std::string pending_;        // the unfinished line, raw
+  std::string last_complete_;  // raw
+};
+
+}  // namespace qorv::platform::ui::desktop

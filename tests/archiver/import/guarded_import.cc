@@ -1,0 +1,62 @@
+#include "tests/archiver/import/guarded_import.h"
+
+#include "platform/environ.h"
+#include "tests/archiver/import/checksum_listing.h"
+
+namespace qorv::carrovan {
+
+namespace fs = std::filesystem;
+using qorv::testing::ScratchPrefix;
+
+GuardedImportTest::GuardedImportTest() {
+  // The temporary folder exists on every installation; only the staging folder in it is
+  // the import's own.
+  fs::create_directories(StagingFolder().parent_path());
+  ScratchPrefix::Write(decoy / "secret.txt", "secret");
+  ScratchPrefix::Write(decoy / "victim.stg", "[General]\r\nBackground=untouched\r\n");
+  ScratchPrefix::Write(HostFolder() / "Devices/Other.xml", "this installation's");
+  ScratchPrefix::Write(HostFolder() / "Quorvane.cfg", "this installation's");
+  ScratchPrefix::Write(ProjectFolder() / "Gala.notes", "this installation's");
+}
+
+void GuardedImportTest::ImportAndExpect(const fs::path& archive,
+                                        const std::vector<std::string>& placed,
+                                        const std::string& message) {
+  const ChecksumListing prefix_before = ListChecksums(prefix.prefix());
+  const ChecksumListing decoy_before = ListChecksums(decoy);
+
+  Import(archive);
+
+  EXPECT_EQ(ListChecksums(decoy), decoy_before);
+  const std::set<std::string> may_change = MayChange(placed);
+  std::set<std::string> changed_elsewhere;
+  for (const std::string& entry : ChangedEntries(prefix_before, ListChecksums(prefix.prefix()))) {
+    if (!may_change.contains(entry)) changed_elsewhere.insert(entry);
+  }
+  EXPECT_EQ(changed_elsewhere, std::set<std::string>{});
+  for (const std::string& file : placed) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Placed(file)))) << file;
+  }
+  EXPECT_EQ(MessageLines(), std::vector<std::string>{message});
+}
+
+fs::path GuardedImportTest::Placed(const std::string& file) const {
+  if (file.starts_with(kDocuments)) {
+    return SpecialFolder(platform::environ::kCsidlPersonal) / file.substr(kDocuments.size());
+  }
+  return prefix.drive_c() / file;
+}
+
+// The prefix's entries, relative to the prefix: the placed files and the folders above them.
+std::set<std::string> GuardedImportTest::MayChange(const std::vector<std::string>& placed) const {
+  std::set<std::string> entries;
+  for (const std::string& file : placed) {
+    for (fs::path path = fs::relative(Placed(file), prefix.prefix()); !path.empty();
+         path = path.parent_path()) {
+      entries.insert(path.string());
+    }
+  }
+  return entries;
+}
+
+}  // namespace qorv::carrovan

@@ -1,0 +1,246 @@
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Input.H>
+#include <FL/Fl_Input.H>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "archiver/dialogs/frm_config.h"
+#include "archiver/dialogs/frm_path.h"
+#include "archiver/plugin/frm_main.h"
+#include "archiver/support/mod_output.h"
+#include "platform/error.h"
+#include "platform/ui/desktop/desktop_ui.h"
+#include "platform/ui/desktop/title_bar.h"
+#include "platform/ui/desktop/twips.h"
+#include "platform/ui/desktop/widget_state.h"
+#include "platform/ui/msgbox.h"
+#include "tests/archiver/carrovan_fixture.h"
+#include "tests/platform/ui/desktop/desktop_fixture.h"
+
+namespace qorv::platform::ui::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+using DesktopFormsTest = DesktopTest<carrovan::CarrovanTest>;
+
+TEST_F(DesktopFormsTest, EveryFormIsDrawnAtItsLayout) {
+  Store("Paths", "bsdtar", R"(C:\tools\bsdtar.exe)");
+  fs::create_directories(prefix.drive_c() / "tools");
+  std::ofstream(prefix.drive_c() / "tools" / "bsdtar.exe") << "tool";
+  const com::ComPtr<carrovan::frmMain> main_window = carrovan::frmMain::Instance();
+  Form* forms[] = {main_window.Get(), &carrovan::frmConfig::Instance(),
+                   &carrovan::frmPath::Instance()};
+  for (Form* form : forms) {
+    SCOPED_TRACE(form->name());
+    FormWindow& window = Shown(*form);
+    ExpectDrawnAtLayout(window);
+    Screenshot(window, form->name());
+  }
+  FormWindow& paths = *desktop().WindowOf(carrovan::frmPath::Instance());
+  EXPECT_EQ(WidgetNamed(paths, "lblBsdtar").labelcolor(), ToFlColor(kColorGreen));
+  EXPECT_EQ(WidgetNamed(paths, "lblZip").labelcolor(), ToFlColor(kColorRed));
+  EXPECT_NE(desktop()
+                .WindowOf(carrovan::frmConfig::Instance())
+                ->menu_bar()
+                ->find_item("Einstellungen/Pfade"),
+            nullptr);
+}
+
+TEST_F(DesktopFormsTest, ModelessWindowsStandSideBySide) {
+  const com::ComPtr<carrovan::frmMain> main_window = carrovan::frmMain::Instance();
+  FormWindow& first = Shown(*main_window.Get());
+  FormWindow& second = Shown(carrovan::frmConfig::Instance());
+  FormWindow& third = Shown(carrovan::frmPath::Instance());
+  const auto overlap = [](const Fl_Window& a, const Fl_Window& b) {
+    return a.x() < b.x() + b.w() && b.x() < a.x() + a.w() && a.y() < b.y() + b.h() &&
+           b.y() < a.y() + a.h();
+  };
+  EXPECT_FALSE(overlap(first, second));
+  EXPECT_FALSE(overlap(first, third));
+  EXPECT_FALSE(overlap(second, third));
+}
+
+TEST_F(DesktopFormsTest, SettingsDialogIsClickedThrough) {
+  carrovan::frmConfig& dialog = carrovan::frmConfig::Instance();
+  FormWindow& window = Shown(dialog);
+  ASSERT_FALSE(dialog.Dirty());
+
+  DesktopDriver::Click(WidgetNamed(window, "optZip"));
+  EXPECT_EQ(dialog.optZip.value(), kChecked);
+  EXPECT_EQ(dialog.optBsdtar.value(), kUnchecked);
+  EXPECT_EQ(static_cast<Fl_Button&>(WidgetNamed(window, "optBsdtar")).value(), 0);
+  EXPECT_TRUE(dialog.Dirty());
+
+  DesktopDriver::Click(WidgetNamed(window, "chkWm"));
+  EXPECT_EQ(dialog.chkWm.value(), kUnchecked);
+  EXPECT_FALSE(WidgetNamed(window, "chkAm").active()) << "greyed while music is not exported";
+  EXPECT_EQ(static_cast<Fl_Button&>(WidgetNamed(window, "chkAm")).value(), 1);
+
+  // "Schliessen" asks first; "Abbrechen" in the box keeps the dialog and its changes.
+  auto seen = DesktopDriver::OnNextModal(
+      [](Fl_Window& box) { DesktopDriver::ClickButton(box, "Abbrechen"); });
+  DesktopDriver::Click(WidgetNamed(window, "cmdClose"));
+  ASSERT_TRUE(seen->opened);
+  EXPECT_EQ(seen->title, "Änderungen speichern?");
+  EXPECT_THAT(seen->buttons, ElementsAre("Ja", "Nein", "Abbrechen"));
+  EXPECT_THAT(seen->boxes,
+              ::testing::Contains("Änderungen sind nicht gespeichert, soll gespeichert werden"));
+  EXPECT_TRUE(dialog.loaded());
+  EXPECT_EQ(static_cast<Fl_Button&>(WidgetNamed(window, "optZip")).value(), 1);
+
+  seen =
+      DesktopDriver::OnNextModal([](Fl_Window& box) { DesktopDriver::ClickButton(box, "Nein"); });
+  DesktopDriver::Click(WidgetNamed(window, "cmdClose"));
+  EXPECT_TRUE(seen->opened);
+  EXPECT_FALSE(dialog.loaded());
+  EXPECT_EQ(desktop().WindowOf(dialog), nullptr);
+  EXPECT_EQ(Stored("Settings", "preferred_fileformat"), "bzip2");
+}
+
+TEST_F(DesktopFormsTest, TheMenuOpensTheToolPathsWhoseLabelsFollowTheTyping) {
+  carrovan::frmConfig& settings = carrovan::frmConfig::Instance();
+  FormWindow& settings_window = Shown(settings);
+  Fl_Menu_Bar& bar = *settings_window.menu_bar();
+  DesktopDriver::ClickScreenLater(settings_window.x_root() + 20,
+                                  settings_window.y_root() + bar.h() + 10);
+  DesktopDriver::ClickAt(bar, 20, bar.h() / 2);
+  DesktopDriver::Settle();
+
+  carrovan::frmPath& paths = carrovan::frmPath::Instance();
+  ASSERT_TRUE(paths.visible()) << "Einstellungen/Pfade opens the tool paths";
+  FormWindow& paths_window = *desktop().WindowOf(paths);
+  EXPECT_GE(paths_window.x(), settings_window.x() + settings_window.w());
+
+  std::ofstream(prefix.drive_c() / "zip.exe") << "tool";
+  DesktopDriver::Click(WidgetNamed(paths_window, "txtPathzip"));
+  DesktopDriver::Type("c");
+  EXPECT_EQ(paths.FindControl("txtPathzip")->text(), "c");
+  EXPECT_TRUE(paths.Dirty());
+  EXPECT_EQ(WidgetNamed(paths_window, "lblZip").labelcolor(), ToFlColor(kColorRed));
+
+  DesktopDriver::Click(WidgetNamed(paths_window, "cmdAbort"));
+  EXPECT_FALSE(paths.loaded());
+  EXPECT_TRUE(settings.loaded()) << "the two dialogs close independently";
+  EXPECT_EQ(Stored("Paths", "zip"), kMissing);
+}
+
+TEST_F(DesktopFormsTest, BrowsingForAToolShowsTheFileDialogAndTakesThePickedFile) {
+  fs::create_directories(prefix.drive_c() / "gnu");
+  const fs::path zip = prefix.drive_c() / "gnu" / "zip.exe";
+  std::ofstream(zip) << "tool";
+  Store("Settings", "path_lastpath", R"(C:\gnu\)");
+  carrovan::frmPath& paths = carrovan::frmPath::Instance();
+  FormWindow& window = Shown(paths);
+
+  std::string filter_shown;
+  std::string name_shown;
+  auto seen = DesktopDriver::OnNextModal([&](Fl_Window& chooser) {
+    EachChild(chooser, [&](Fl_Widget& widget) {
+      if (auto* choice = dynamic_cast<Fl_Choice*>(&widget)) filter_shown = choice->text();
+      if (auto* input = dynamic_cast<Fl_File_Input*>(&widget)) name_shown = input->value();
+    });
+    Screenshot(chooser, "file-dialog");
+    DesktopDriver::ClickButton(chooser, "OK");
+  });
+  DesktopDriver::Click(WidgetNamed(window, "cmdZip"));
+
+  ASSERT_TRUE(seen->opened);
+  EXPECT_EQ(seen->title, "Ort für zip.exe angeben");
+  EXPECT_EQ(filter_shown, "ausführebare Dateien (*.exe)");
+  EXPECT_EQ(name_shown, zip.string()) << "the proposed name in the start folder";
+  EXPECT_EQ(paths.FindControl("txtPathzip")->text(), R"(C:\gnu\zip.exe)");
+  EXPECT_EQ(paths.LastPath(), R"(C:\gnu\)");
+  EXPECT_EQ(WidgetNamed(window, "lblZip").labelcolor(), ToFlColor(kColorGreen));
+}
+
+TEST_F(DesktopFormsTest, MessageBoxesShowTheirButtonsAndIcon) {
+  struct Case {
+    int style;
+    std::vector<std::string> buttons;
+    std::string icon;
+    std::string press;
+    int result;
+  };
+  const Case cases[] = {
+      {kYesNoCancel | kQuestion, {"Ja", "Nein", "Abbrechen"}, "?", "Nein", kNo},
+      {kOkOnly | kInformation, {"OK"}, "i", "OK", kOk},
+      {kAbortRetryIgnore | kCritical,
+       {"Abbrechen", "Wiederholen", "Ignorieren"},
+       "X",
+       "Ignorieren",
+       kIgnore},
+      {kRetryCancel | kExclamation, {"Wiederholen", "Abbrechen"}, "!", "Wiederholen", kRetry},
+      {kOkCancel, {"OK", "Abbrechen"}, "", "Abbrechen", kCancel},
+      {kYesNo, {"Ja", "Nein"}, "", "Ja", kYes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    auto seen = DesktopDriver::OnNextModal([&](Fl_Window& box) {
+      if (c.style == (kYesNoCancel | kQuestion)) Screenshot(box, "msgbox");
+      DesktopDriver::ClickButton(box, c.press);
+    });
+    EXPECT_EQ(MsgBox("Exportieren abgeschlossen", c.style, "fertig"), c.result);
+    EXPECT_EQ(seen->title, "fertig");
+    EXPECT_THAT(seen->buttons, ElementsAreArray(c.buttons));
+    std::vector<std::string> expected_boxes;
+    if (!c.icon.empty()) expected_boxes.push_back(c.icon);
+    expected_boxes.push_back("Exportieren abgeschlossen");
+    EXPECT_THAT(seen->boxes, ElementsAreArray(expected_boxes));
+  }
+}
+
+TEST_F(DesktopFormsTest, ALongConsoleCommandShowsItsLatestLineAndTheTime) {
+  struct Seen {
+    DesktopUi* desktop;
+    bool shown = false;
+    std::string line;
+    std::string elapsed;
+  } seen{&desktop(), false, {}, {}};
+  Fl::add_timeout(
+      0.8,
+      [](void* data) {
+        auto& seen = *static_cast<Seen*>(data);
+        const ProgressWindow& progress = seen.desktop->progress();
+        seen.shown = progress.shown();
+        seen.line = progress.latest_line();
+        seen.elapsed = progress.elapsed_text();
+        if (Fl::modal()) Screenshot(*Fl::modal(), "progress");
+      },
+      &seen);
+
+  const std::string output = carrovan::RunAndCapture(
+      R"(sh -c "echo listing; sleep 0.2; echo a music/track01.wav >&2; sleep 1.5; echo done")",
+      true, false, true);
+
+  EXPECT_EQ(output, "listing\ndone\n") << "the caller still gets only what it asked for";
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(seen.line, "a music/track01.wav");
+  EXPECT_THAT(seen.elapsed, StartsWith("Laufzeit: 0:0"));
+  EXPECT_FALSE(desktop().progress().shown()) << "gone once the command has ended";
+}
+
+TEST_F(DesktopFormsTest, ErrorsOfAUsersActionAreShownNotThrown) {
+  auto seen =
+      DesktopDriver::OnNextModal([](Fl_Window& box) { DesktopDriver::ClickButton(box, "OK"); });
+  desktop().RunUserEvent([] { throw Error(kInvalidArgument, "kaputt"); });
+  ASSERT_TRUE(seen->opened);
+  EXPECT_THAT(seen->boxes, ::testing::Contains(HasSubstr("kaputt")));
+}
+
+}  // namespace
+}  // namespace qorv::platform::ui::desktop
