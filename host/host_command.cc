@@ -107,7 +107,7 @@ int RunScript(const std::string& script_name, std::istream& in, std::ostream& ou
 std::optional<int> RunCommand(const std::vector<std::string>& arguments, std::istream& in,
                               std::ostream& out, std::ostream& err) {
   const size_t count = arguments.size();
-  const std::string_view command = count == 0 ? "" : arguments[0];
+  const std::string command = count == 0 ? "" : arguments[0];
   if (command == "run" && count == 2) return RunScript(arguments[1], in, out, err);
   if (command == "demo" && (count == 1 || (count == 2 && arguments[1] == "--keep"))) {
     return RunDemo(out, err, count == 2 ? KeepDemo::kYes : KeepDemo::kNo);
