@@ -26,12 +26,12 @@ constexpr int kMaxTextWidth = 420;
 // A box closed from inside a nested loop leaves no event to wake this one.
 constexpr double kModalWaitSeconds = 0.1;
 
-struct ButtonSpec {
+struct ButtonChoice {
   const char* caption;
   int result;
 };
 
-std::vector<ButtonSpec> ButtonsOf(int style) {
+std::vector<ButtonChoice> ButtonsOf(int style) {
   switch (style & kButtonsMask) {
     case kOkCancel:
       return {{"OK", kOk}, {"Abbrechen", kCancel}};
@@ -70,8 +70,8 @@ std::optional<IconSpec> IconOf(int style) {
 }
 
 // What closing the box without a button answers; nullopt when it may not be closed.
-std::optional<int> CloseAnswer(const std::vector<ButtonSpec>& buttons) {
-  for (const ButtonSpec& button : buttons) {
+std::optional<int> CloseAnswer(const std::vector<ButtonChoice>& buttons) {
+  for (const ButtonChoice& button : buttons) {
     if (button.result == kCancel) return kCancel;
   }
   if (buttons.size() == 1) return buttons.front().result;
@@ -133,15 +133,15 @@ class MessageBoxWindow : public Fl_Double_Window {
   }
 
   void AddButtons(int left, int top) {
-    for (const ButtonSpec& spec : buttons_) {
-      auto* button = new Fl_Button(left, top, kButtonWidth, kButtonHeight, spec.caption);
+    for (const ButtonChoice& choice : buttons_) {
+      auto* button = new Fl_Button(left, top, kButtonWidth, kButtonHeight, choice.caption);
       button->callback(
           [](Fl_Widget* pressed, void* result) {
             static_cast<MessageBoxWindow*>(pressed->window())
                 ->Answer(static_cast<int>(reinterpret_cast<intptr_t>(result)));
           },
-          reinterpret_cast<void*>(static_cast<intptr_t>(spec.result)));
-      if (&spec == &buttons_.front()) button->shortcut(FL_Enter);
+          reinterpret_cast<void*>(static_cast<intptr_t>(choice.result)));
+      if (&choice == &buttons_.front()) button->shortcut(FL_Enter);
       left += kButtonWidth + kButtonGap;
     }
   }
@@ -151,7 +151,7 @@ class MessageBoxWindow : public Fl_Double_Window {
     hide();
   }
 
-  std::vector<ButtonSpec> buttons_;
+  std::vector<ButtonChoice> buttons_;
   int answer_ = kCancel;
 };
 
