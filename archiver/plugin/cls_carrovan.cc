@@ -5,6 +5,7 @@
 #include "archiver/plugin/qorv_helper.h"
 #include "contract/class_registry.h"
 #include "contract/guarded_call.h"
+#include "contract/module_author.h"
 
 namespace qorv::carrovan {
 
@@ -37,7 +38,7 @@ com::ComPtr<com::IModuleDescription> clsCarrovan::DescribeModule() const {
   ThrowIfFailed(description->put_ModuleName(PluginName()));
   ThrowIfFailed(
       description->put_ModuleDescription("Allows you to import and export Qorv Projects"));
-  ThrowIfFailed(description->put_ModuleAuthor("Quorvane plug-ins on Linux project"));
+  ThrowIfFailed(description->put_ModuleAuthor(com::kModuleAuthor));
   ThrowIfFailed(description->put_Flag1(VARIANT_TRUE));
   ThrowIfFailed(description->put_Flag2(VARIANT_TRUE));
   ThrowIfFailed(description->put_Kind(kToolModuleKind));
