@@ -70,10 +70,9 @@ class ExportScenarioTest : public PrefixTest {
   Tree Unpack(const std::string& archive) {
     const fs::path into = work() / ("unpacked-" + std::to_string(++unpacked_));
     fs::create_directories(into);
-    EXPECT_EQ(
-        RunTool({"bsdtar", "-xf", platform::winpath::ToHost(archive).string(), "-C", into.string()},
-                prefix()),
-        0);
+    EXPECT_EQ(RunTool({"bsdtar", "-xf", platform::winpath::ToHost(archive).string(), "-C",
+                       into.string()}),
+              0);
     return TreeOf(into);
   }
 

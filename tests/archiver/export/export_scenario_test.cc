@@ -225,10 +225,10 @@ TEST_F(ExportScenarioTest, AFailedPackingIsReportedAndKeepsTheOldArchive) {
 TEST_F(ExportScenarioTest, AnExistingArchiveIsReplacedNotUpdated) {
   const std::string archive = ArchivePath(".zip");
   WriteBytes(std::string(kArchiveFolder) + "\\alt.txt", "from an old archive");
-  ASSERT_EQ(RunTool({"zip", "-j", platform::winpath::ToHost(archive).string(),
-                     platform::winpath::ToHost(std::string(kArchiveFolder) + "\\alt.txt").string()},
-                    prefix()),
-            0);
+  ASSERT_EQ(
+      RunTool({"zip", "-j", platform::winpath::ToHost(archive).string(),
+               platform::winpath::ToHost(std::string(kArchiveFolder) + "\\alt.txt").string()}),
+      0);
   fs::remove(platform::winpath::ToHost(std::string(kArchiveFolder) + "\\alt.txt"));
   ASSERT_THAT(Lines(Export(archive).out), Contains(kDone));
   EXPECT_EQ(Unpack(archive), ExpectedMembers(true));
