@@ -17,8 +17,9 @@ using ::testing::HasSubstr;
 
 // What a user adds to the example that must stay out of its archive: a device whose
 // definition name differs only in case and whose image name climbs out of its folder, an
-// inactive plug-in, an active DLL of the host folder that is no output plug-in, another
-// project's file and a folder named like the project's files.
+// icon name that climbs out with forward slashes, an inactive plug-in, a hidden plug-in the
+// user settings mark active, an active DLL of the host folder that is no output plug-in,
+// another project's file and a folder named like the project's files.
 void AddWhatStaysOut() {
   const std::string stage = ExampleProjectBase() + ".stg";
   const int count = std::stoi(IniValue(stage, "General", "DeviceCount"));
@@ -30,7 +31,12 @@ void AddWhatStaysOut() {
   platform::profile::WriteString(section, "ALTIMAGE", R"(..\..\..\Entkommen.png)", stage);
   WriteBytes(R"(C:\Program Files\Entkommen.png)", "must stay where it is");
   platform::profile::WriteString("General", "DeviceCount", std::to_string(count + 1), stage);
+  const std::string definition =
+      Join(kDeviceFolder, std::string(ExampleFixtures().front().definition_name) + ".xml");
+  WriteBytes(definition, ReadWindowsFile(definition) + "<icon icon=\"../../../Entkommen.png\"/>\n");
   WriteBytes(Join(kPluginFolder, "Ruhend.dll"), "inactive plug-in");
+  WriteBytes(Join(kPluginFolder, ".Versteckt.dll"), "hidden plug-in");
+  platform::profile::WriteString("Plugins\\.Versteckt.dll", "Active", "1", UserSettingsFile());
   WriteBytes(Join(kHostFolder, "Hilfe.dll"), "no output plug-in");
   platform::profile::WriteString("Plugins\\Hilfe.dll", "Active", "1", MachineSettingsFile());
   const std::string project_folder =
@@ -71,6 +77,32 @@ TEST_F(ExportScenarioTest, WithMusicOffNoTrackListIsReadAndTheMusicFolderStaysEm
   const Tree members = Unpack(ArchivePath(".zip"));
   EXPECT_EQ(members, ExpectedMembers(false));
   EXPECT_EQ(members.at("music"), kDirectory);
+}
+
+TEST_F(ExportScenarioTest, WithExportMusicAbsentTheMusicIsExported) {
+  const std::string settings = Join(kPluginFolder, "Carrovan.ini");
+  std::string bytes = Windows(settings);
+  const std::string line = "export_music=1\r\n";
+  ASSERT_NE(bytes.find(line), std::string::npos);
+  WriteBytes(settings, bytes.erase(bytes.find(line), line.size()));
+  ASSERT_EQ(IniValue(settings, "Settings", "export_music"), "<missing>");
+  ASSERT_THAT(Lines(Export(ArchivePath(".zip")).out), Contains(kDone));
+  EXPECT_EQ(Unpack(ArchivePath(".zip")), ExpectedMembers(true));
+}
+
+TEST_F(ExportScenarioTest, ARelativeBackgroundIsTakenFromBehindTheProjectFolder) {
+  platform::profile::WriteString("General", "Background", R"(.\bg\stage.jpg)",
+                                 ExampleProjectBase() + ".stg");
+  WriteBytes(ProjectFolder() + "\\bg\\stage.jpg", "the stage");
+  ASSERT_THAT(Lines(Export(ArchivePath(".tar.bz2")).out), Contains(kDone));
+  const Tree members = Unpack(ArchivePath(".tar.bz2"));
+  Tree stage_images;
+  for (const auto& [name, bytes] : members) {
+    if (name.starts_with("stgimage/")) stage_images[name] = bytes;
+  }
+  EXPECT_EQ(stage_images, (Tree{{"stgimage/stage.jpg", "the stage"}}));
+  EXPECT_EQ(members.at("settings.ini"),
+            "[General]\r\nstgimgname=stage.jpg\r\nprojectname=Sommerfest\r\n");
 }
 
 struct CheckCase {
@@ -145,6 +177,15 @@ std::vector<CheckCase> CheckCases() {
        [set] {
          const std::string cat = R"(C:\Program Files\Rock & Roll\cat.exe)";
          MakeFolder(R"(C:\Program Files\Rock & Roll)");
+         fs::create_symlink("/usr/bin/cat", platform::winpath::ToHost(cat));
+         set("cat", cat)();
+       },
+       zip,
+       {kDialog + zip, missing_exe + "cat anpassen\" -> ok"}},
+      {"ACaretInTheCatPath",
+       [set] {
+         const std::string cat = R"(C:\Program Files\Rock ^ Roll\cat.exe)";
+         MakeFolder(R"(C:\Program Files\Rock ^ Roll)");
          fs::create_symlink("/usr/bin/cat", platform::winpath::ToHost(cat));
          set("cat", cat)();
        },
