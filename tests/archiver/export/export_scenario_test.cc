@@ -63,6 +63,76 @@ TEST_P(ArchiveKindTest, ArchiveHoldsTheProjectAndItsInstallationAndNothingElseCh
   EXPECT_EQ(after, before) << "only the archive is new; the staging tree is gone";
 }
 
+// The lines a program of the machine writes into `listing` when it lists the archive.
+std::vector<std::string> ListedBy(std::vector<std::string> command, const fs::path& listing) {
+  EXPECT_EQ(RunTool(std::move(command)), 0);
+  return Lines(ReadHostFile(listing));
+}
+
+// A show with umlauts in its music's names, a track whose file is missing and two tracks of
+// one name (ignoring case) from different folders: the one copied last stays, and one box
+// names what the archive lacks, as the track list spells it.
+TEST_P(ArchiveKindTest, MusicTheArchiveLacksIsNamedOnceBeforeTheCompletion) {
+  WriteBytes(R"(C:\Musik\A\Song.wav)", "song from A");
+  WriteBytes(R"(C:\Musik\B\song.WAV)", "song from B");
+  WriteBytes(R"(C:\Musik\Bühne\Kühl.wav)", "kühl");
+  const std::vector<std::string> files{R"(.\Musik\Einlass.wav)",     R"(..\..\Musik\Walzer.wav)",
+                                       R"(C:\Musik\Frühling.wav)",   R"(C:\Musik\Finale.wav)",
+                                       R"(C:\Musik\Fehlt.wav)",      R"(C:\Musik\A\Song.wav)",
+                                       R"(C:\Musik\Bühne\Kühl.wav)", R"(C:\Musik\B\song.WAV)"};
+  std::vector<Track> tracks;
+  std::string tracks_conf;
+  for (const std::string& file : files) {
+    tracks.push_back({"Titel", file, 250});
+    tracks_conf += Ansi(file) + "\r\n";
+  }
+  WriteBytes(ExampleProjectBase() + ".TrackList", EncodeTrackList(tracks));
+  const std::string archive = ArchivePath(GetParam());
+
+  const ProgramRun run = Export(archive);
+
+  std::vector<std::string> boxes;
+  for (const std::string& line : Lines(run.out)) {
+    if (line.starts_with("msgbox ")) boxes.push_back(line);
+  }
+  EXPECT_EQ(
+      boxes,
+      (std::vector<std::string>{
+          R"(msgbox "Musik fehlt" "Folgende Musikdateien sind nicht im Archiv: C:\Musik\Fehlt.wav, C:\Musik\A\Song.wav" -> ok)",
+          kDone}));
+  const Tree members = Unpack(archive);
+  EXPECT_EQ(members.at("etc/tracks.conf"), tracks_conf);
+  Tree music;
+  for (const auto& [name, bytes] : members) {
+    if (name.starts_with("music/")) music[name] = bytes;
+  }
+  const Tree expected = ExpectedMembers(true);
+  EXPECT_EQ(music, (Tree{{"music/Einlass.wav", expected.at("music/Einlass.wav")},
+                         {"music/Walzer.wav", expected.at("music/Walzer.wav")},
+                         {"music/Frühling.wav", expected.at("music/Frühling.wav")},
+                         {"music/Finale.wav", expected.at("music/Finale.wav")},
+                         {"music/Song.wav", "song from B"},
+                         {"music/Kühl.wav", "kühl"}}));
+  if (std::string(GetParam()).ends_with(".zip")) return;
+  // Other programs read the names as they are meant.
+  const std::string host_archive = platform::winpath::ToHost(archive).string();
+  const fs::path listing = work() / "listing.txt";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{
+            "python3", "-c",
+            "import sys, tarfile\n"
+            "names = tarfile.open(sys.argv[1]).getnames()\n"
+            "open(sys.argv[2], 'w', encoding='utf-8').write('\\n'.join(names))",
+            host_archive, listing.string()},
+        std::vector<std::string>{"tar", "-tjf", host_archive,
+                                 "--index-file=" + listing.string()}}) {
+    SCOPED_TRACE(command.front());
+    EXPECT_THAT(ListedBy(command, listing),
+                ::testing::IsSupersetOf(
+                    {"music/Frühling.wav", "music/Kühl.wav", "stgimage/Gartenbühne.png"}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveKindTest, ::testing::Values(".tar.bz2", ".zip"),
                          [](const auto& info) {
                            return std::string(info.param).ends_with("zip") ? "Zip" : "Bzip2";
