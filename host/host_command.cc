@@ -75,8 +75,9 @@ int InitPrefix(const std::vector<std::string>& arguments, std::ostream& out) {
     out << "example project " << ExampleProjectBase() << '\n';
   }
   // C when the machine had no charmap for the ANSI code page: umlauts then do not pass tr.
-  out << "console tools run in " << platform::child_locale::ChildEnvironmentEntries().front()
-      << '\n';
+  out << "console tools run in "
+      << platform::child_locale::ChildEnvironmentEntries("tr.exe").front() << " (tr, cat, sed) and "
+      << platform::child_locale::ChildEnvironmentEntries("bsdtar.exe").front() << " (the others)\n";
   out << "prefix ready: " << prefix.string() << '\n';
   return 0;
 }

@@ -32,14 +32,15 @@ bool IsReplaced(std::string_view entry) {
   return false;
 }
 
-std::vector<std::string> ChildEnvironment(std::string_view command_line) {
+std::vector<std::string> ChildEnvironment(std::string_view command_line,
+                                          const std::filesystem::path& program) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (!IsReplaced(*entry)) entries.emplace_back(*entry);
   }
   entries.push_back("QORV_CMDLINE=" + std::string(command_line));
   entries.push_back("QORV_PREFIX=" + winpath::Prefix().string());
-  for (std::string& entry : child_locale::ChildEnvironmentEntries()) {
+  for (std::string& entry : child_locale::ChildEnvironmentEntries(program)) {
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -113,7 +114,7 @@ Process Process::Start(std::string_view command_line, const Stdio& stdio) {
   if (!command) throw Error(kFileNotFound, "Datei nicht gefunden");
   std::vector<std::string> arguments{command->program.string()};
   arguments.insert(arguments.end(), command->arguments.begin(), command->arguments.end());
-  std::vector<std::string> environment = ChildEnvironment(command_line);
+  std::vector<std::string> environment = ChildEnvironment(command_line, command->program);
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
   Stdio streams = stdio;

@@ -28,7 +28,7 @@ class Process {
   // Starts the command line: the program is found as FindProgram does (an unquoted spaced
   // path tried at each blank), the rest split into arguments with Windows paths mapped. The
   // child gets the caller's folder and environment plus QORV_CMDLINE (the command line),
-  // QORV_PREFIX and the locale of the ANSI code page (child_locale), and no descriptor but
+  // QORV_PREFIX and the locale of its program (child_locale), and no descriptor but
   // its three streams. A child whose output the caller reads is heard by the command
   // watcher (command_watch.h) until it is waited for. Throws Error(kFileNotFound) when no
   // program is found and Error(kPathFileAccess) when it cannot be executed.

@@ -34,6 +34,16 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+bool IsValid(std::string_view text) {
+  while (!text.empty()) {
+    char32_t ignored = 0;
+    const std::size_t length = Decode(text, ignored);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
 std::size_t Decode(std::string_view text, char32_t& code_point) {
   Lead lead{};
   if (text.empty() || !ReadLead(static_cast<unsigned char>(text[0]), lead)) return 0;

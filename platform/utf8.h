@@ -10,6 +10,9 @@ namespace qorv::platform::utf8 {
 
 bool IsAscii(std::string_view text);
 
+// True when every byte belongs to a valid UTF-8 sequence.
+bool IsValid(std::string_view text);
+
 // The code point at the start of `text` and its length in bytes; 0 when the bytes there
 // are not valid UTF-8 (or `text` is empty).
 std::size_t Decode(std::string_view text, char32_t& code_point);

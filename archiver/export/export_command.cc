@@ -9,10 +9,10 @@
 #include "archiver/export/open_project.h"
 #include "archiver/export/packing.h"
 #include "archiver/export/project_gathering.h"
-#include "archiver/support/skip_on_error.h"
 #include "archiver/export/staging_tree.h"
 #include "archiver/support/app_path.h"
 #include "archiver/support/archive_layout.h"
+#include "archiver/support/skip_on_error.h"
 #include "platform/error.h"
 #include "platform/ui/msgbox.h"
 
@@ -41,8 +41,11 @@ struct ExportSources {
   std::vector<std::string> plugins;
   std::string machine_settings_file;
   std::vector<std::string> output_plugins;
+  std::vector<MusicReference> music_references;
   std::vector<std::string> music_files;
   std::vector<std::string> project_files;
+  // Once copied: which music file each name of music\ holds.
+  music_export::ArchivedMusic archived_music;
 };
 
 void CopyEach(const std::vector<std::string>& names, const std::string& from_folder,
@@ -53,19 +56,7 @@ void CopyEach(const std::vector<std::string>& names, const std::string& from_fol
   }
 }
 
-std::vector<std::string> ExportMusicReferences(const music_export::TrackListTools& tools,
-                                               const OpenProject& project) {
-  const std::vector<MusicReference> references = music_export::ReadTrackReferences(tools, project);
-  music_export::ReportUnparsedReferences(references);
-  music_export::AppendToTracksFile(references);
-  std::vector<std::string> music_files;
-  for (const MusicReference& reference : references) {
-    music_files.push_back(music_export::MusicFileOf(reference, project));
-  }
-  return music_files;
-}
-
-void CopyIntoStagingTree(const ExportSources& sources, const OpenProject& project) {
+void CopyIntoStagingTree(ExportSources& sources, const OpenProject& project) {
   const std::string& host = sources.host_folder;
   CopyEach(sources.plugins, host + "Plugins\\", layout::kPluginFolder);
   CopyEach(sources.output_plugins, host, layout::kOutputPluginFolder);
@@ -73,7 +64,7 @@ void CopyIntoStagingTree(const ExportSources& sources, const OpenProject& projec
   CopyEach(sources.stage.alternative_images, host + "Devices\\Images\\", layout::kImageFolder);
   CopyEach(sources.icon_names, host + "Devices\\Icons\\", layout::kIconFolder);
   CopyEach(sources.project_files, project.folder, layout::kProjectFolder);
-  music_export::CopyMusicFiles(sources.music_files);
+  SkipOnError([&] { sources.archived_music = music_export::CopyMusicFiles(sources.music_files); });
   const std::string& background = sources.stage.background;
   staging_tree::WriteSettings(staging_tree::FileNameOf(background), project.base_name);
   if (!background.empty()) {
@@ -93,8 +84,10 @@ void CopyIntoStagingTree(const ExportSources& sources, const OpenProject& projec
                          "Qorv_Machine_Settings.ini");
 }
 
-void ReportOutcome(bool packed) {
+void ReportOutcome(bool packed, const ExportSources& sources) {
   if (packed) {
+    music_export::ReportMusicNotArchived(music_export::MusicNotArchived(
+        sources.music_references, sources.music_files, sources.archived_music));
     ui::MsgBox("Exportieren abgeschlossen", ui::kOkOnly | ui::kInformation, "fertig");
   } else {
     ui::MsgBox("Das Archiv konnte nicht erstellt werden", ui::kOkOnly | ui::kCritical, "Fehler");
@@ -132,15 +125,25 @@ std::optional<ExportSources> GatherSources(com::IQorvPluginHelper* helper,
   return sources;
 }
 
+// Writes the track list's references into etc\tracks.conf and builds the music list, each a
+// step of its own: a tracks.conf that cannot be written keeps no music out of the archive.
+void FindMusic(const music_export::TrackListTools& tools, const OpenProject& project,
+               ExportSources& sources) {
+  SkipOnError(
+      [&] { sources.music_references = music_export::ReadTrackReferences(tools, project); });
+  music_export::ReportUnparsedReferences(sources.music_references);
+  SkipOnError([&] { music_export::AppendToTracksFile(sources.music_references); });
+  SkipOnError(
+      [&] { sources.music_files = music_export::MusicList(sources.music_references, project); });
+}
+
 // Begins the staging tree afresh, finds the music and the project files and copies
 // everything in. False when what an earlier run left cannot be removed: it would reach the
 // new archive.
 bool FillStagingTree(const ExportPlan& plan, const OpenProject& project, ExportSources& sources) {
   if (!staging_tree::Empty()) return false;
   SkipOnError([] { staging_tree::MakeFolder(layout::kEtcFolder); });
-  if (plan.music) {
-    SkipOnError([&] { sources.music_files = ExportMusicReferences(*plan.music, project); });
-  }
+  if (plan.music) FindMusic(*plan.music, project, sources);
   SkipOnError([&] { sources.project_files = gathering::ListProjectFiles(project); });
   for (std::string_view folder : kLaterFolders) {
     SkipOnError([folder] { staging_tree::MakeFolder(folder); });
@@ -167,7 +170,7 @@ void ExportProject(const clsIni& settings, ui::CommonDialog& dlgSave,
     if (error.number() != platform::kDiskFull) throw;
   }
   packing::RemoveStagingTree();
-  ReportOutcome(packed);
+  ReportOutcome(packed, *sources);
 }
 
 }  // namespace qorv::carrovan

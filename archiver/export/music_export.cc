@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <unordered_set>
 
 #include "archiver/export/staging_tree.h"
@@ -11,12 +11,30 @@
 #include "archiver/support/mod_output.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/textcase.h"
 #include "platform/ui/msgbox.h"
 #include "platform/unique_fd.h"
 #include "platform/winpath.h"
 
 namespace qorv::carrovan::music_export {
 namespace ui = platform::ui;
+namespace textcase = platform::textcase;
+
+namespace {
+
+// Whether two music paths name one file: as written, or on disk through any spelling.
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  try {
+    std::error_code ignored;
+    return std::filesystem::equivalent(platform::winpath::ToHost(a), platform::winpath::ToHost(b),
+                                       ignored);
+  } catch (const platform::Error&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 std::string TrackListCommandLine(const TrackListTools& tools, std::string_view base_filename) {
   return "cmd.exe /c " + tools.cat_short_path + " \"" + std::string(base_filename) +
@@ -35,14 +53,13 @@ std::vector<MusicReference> ReadTrackReferences(const TrackListTools& tools,
   return ScanTrackList(text);
 }
 
-// One box, for the first: a track list may hold any number of them, and each box waits for
-// the user.
 void ReportUnparsedReferences(const std::vector<MusicReference>& references) {
-  const auto unparsed = std::ranges::find(references, false, &MusicReference::parsed);
-  if (unparsed == references.end()) return;
-  ui::MsgBox(
-      "Konnte folgenden Pfad nicht parsen: " + unparsed->path + " Bitte im Quorvane Forum posten",
-      ui::kOkOnly | ui::kCritical, "Ungültiger Pfad");
+  for (const MusicReference& reference : references) {
+    if (reference.parsed) continue;
+    ui::MsgBox(
+        "Konnte folgenden Pfad nicht parsen: " + reference.path + " Bitte im Quorvane Forum posten",
+        ui::kOkOnly | ui::kCritical, "Ungültiger Pfad");
+  }
 }
 
 void AppendToTracksFile(const std::vector<MusicReference>& references) {
@@ -59,21 +76,63 @@ void AppendToTracksFile(const std::vector<MusicReference>& references) {
       "cannot write " + file);
 }
 
-std::string MusicFileOf(const MusicReference& reference, const OpenProject& project) {
-  return reference.path.starts_with('.') ? project.folder + reference.path : reference.path;
+std::vector<std::string> MusicList(const std::vector<MusicReference>& references,
+                                   const OpenProject& project) {
+  std::vector<std::string> music_files;
+  music_files.reserve(references.size());
+  for (const MusicReference& reference : references) {
+    music_files.push_back(reference.path.starts_with('.') ? project.folder + reference.path
+                                                          : reference.path);
+  }
+  return music_files;
 }
 
 // A file named again later is copied there only: the same bytes would land on the same
 // name, and a track list may name one file a hundred thousand times.
-void CopyMusicFiles(const std::vector<std::string>& music_files) {
+ArchivedMusic CopyMusicFiles(const std::vector<std::string>& music_files) {
   std::unordered_set<std::string_view> named_later;
   std::vector<std::string_view> last_mentions;
   for (auto file = music_files.rbegin(); file != music_files.rend(); ++file) {
     if (named_later.insert(*file).second) last_mentions.push_back(*file);
   }
+  ArchivedMusic archived;
   for (auto file = last_mentions.rbegin(); file != last_mentions.rend(); ++file) {
-    staging_tree::CopyInto(*file, archive_layout::kMusicFolder, staging_tree::FileNameOf(*file));
+    const std::string name = staging_tree::FileNameOf(*file);
+    if (staging_tree::CopyInto(*file, archive_layout::kMusicFolder, name)) {
+      archived[textcase::Fold(name)] = *file;
+    } else if (!staging_tree::Holds(archive_layout::kMusicFolder, name)) {
+      // A copy that failed half way removed what an earlier file had put there.
+      archived.erase(textcase::Fold(name));
+    }
   }
+  return archived;
+}
+
+std::vector<std::string> MusicNotArchived(const std::vector<MusicReference>& references,
+                                          const std::vector<std::string>& music_files,
+                                          const ArchivedMusic& archived) {
+  std::vector<std::string> missing;
+  std::unordered_set<std::string_view> listed;
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    bool in_archive = false;
+    if (i < music_files.size()) {
+      const auto kept = archived.find(textcase::Fold(staging_tree::FileNameOf(music_files[i])));
+      in_archive = kept != archived.end() && SameFile(kept->second, music_files[i]);
+    }
+    if (!in_archive && listed.insert(references[i].path).second) {
+      missing.push_back(references[i].path);
+    }
+  }
+  return missing;
+}
+
+void ReportMusicNotArchived(const std::vector<std::string>& references) {
+  if (references.empty()) return;
+  std::string text = "Folgende Musikdateien sind nicht im Archiv: ";
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    text += (i == 0 ? "" : ", ") + references[i];
+  }
+  ui::MsgBox(text, ui::kOkOnly | ui::kExclamation, "Musik fehlt");
 }
 
 }  // namespace qorv::carrovan::music_export

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "archiver/export/open_project.h"
@@ -25,7 +26,7 @@ std::string TrackListCommandLine(const TrackListTools& tools, std::string_view b
 std::vector<MusicReference> ReadTrackReferences(const TrackListTools& tools,
                                                 const OpenProject& project);
 
-// Tells the user of the first reference whose start could not be cleaned.
+// Tells the user of each reference whose start could not be cleaned, one box each.
 void ReportUnparsedReferences(const std::vector<MusicReference>& references);
 
 // Appends the references to the staging tree's etc\tracks.conf, one CR LF line each in the
@@ -33,12 +34,28 @@ void ReportUnparsedReferences(const std::vector<MusicReference>& references);
 // more bytes fit).
 void AppendToTracksFile(const std::vector<MusicReference>& references);
 
-// The music file a reference names: one starting with "." stands behind the project folder.
-std::string MusicFileOf(const MusicReference& reference, const OpenProject& project);
+// The music list: the file each reference names, in the references' order; one starting
+// with "." stands behind the project folder.
+std::vector<std::string> MusicList(const std::vector<MusicReference>& references,
+                                   const OpenProject& project);
 
-// Copies each music file into music\ by its file name, later ones over earlier ones; a
-// file that cannot be copied is skipped. A file the list names more than once is copied
-// once, at its last place in the list.
-void CopyMusicFiles(const std::vector<std::string>& music_files);
+// Which music file's bytes each name of music\ holds, by the name with its letter case folded.
+using ArchivedMusic = std::unordered_map<std::string, std::string>;
+
+// Copies each music file into music\ by its file name, later ones over earlier ones of the
+// same name (ignoring case, as Windows does); a file that cannot be copied is skipped. A file
+// the list names more than once is copied once, at its last place in the list. Returns
+// which file each name kept.
+ArchivedMusic CopyMusicFiles(const std::vector<std::string>& music_files);
+
+// The references, as the track list spells them and each once, whose file is not the one
+// music\ holds under its name: it was missing, unreadable or replaced by a later file of that name.
+// `music_files` is the music list of `references`, or shorter when it could not be built.
+std::vector<std::string> MusicNotArchived(const std::vector<MusicReference>& references,
+                                          const std::vector<std::string>& music_files,
+                                          const ArchivedMusic& archived);
+
+// Tells the user, in one box, of the references the archive lacks; no box when it lacks none.
+void ReportMusicNotArchived(const std::vector<std::string>& references);
 
 }  // namespace qorv::carrovan::music_export

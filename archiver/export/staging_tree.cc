@@ -2,6 +2,7 @@
 
 #include "archiver/support/archive_layout.h"
 #include "archiver/support/cls_ini.h"
+#include "archiver/support/mod_carrovan.h"
 #include "platform/fileapi.h"
 
 namespace qorv::carrovan::staging_tree {
@@ -30,6 +31,12 @@ bool CopyInto(std::string_view from, std::string_view folder, std::string_view n
   const std::string target =
       archive_layout::StagingRoot() + std::string(folder) + "\\" + std::string(name);
   return fileapi::CopyFileStrict(from, target, false);
+}
+
+bool Holds(std::string_view folder, std::string_view name) {
+  return IsPlainName(name) &&
+         modCarrovan::NamesAFile(archive_layout::StagingRoot() + std::string(folder) + "\\" +
+                                 std::string(name));
 }
 
 std::string FileNameOf(std::string_view windows_path) {

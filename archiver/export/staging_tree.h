@@ -19,6 +19,9 @@ bool MakeFolder(std::string_view folder);
 // platform::Error(kDiskFull) when the staging tree takes no more bytes.
 bool CopyInto(std::string_view from, std::string_view folder, std::string_view name);
 
+// True when the staging tree holds a file <folder>\<name>.
+bool Holds(std::string_view folder, std::string_view name);
+
 // The text after the path's last backslash: the name a file takes in the staging tree.
 std::string FileNameOf(std::string_view windows_path);
 

@@ -3,6 +3,7 @@
 #include "archiver/export/open_project.h"
 #include "archiver/import/import_command_lines.h"
 #include "archiver/import/member_moves.h"
+#include "archiver/import/member_names.h"
 #include "archiver/import/staged_entries.h"
 #include "archiver/plugin/frm_main.h"
 #include "archiver/plugin/qorv_helper.h"
@@ -104,6 +105,7 @@ void ProjectImport::Run() {
     ReportUnpackFailure();
     return;
   }
+  RepairMemberNames(staging_folder_);
   RemoveSpecialEntries(staging_folder_);
   const std::string music_folder = ChooseMusicFolder();
   SkipOnError([this] { WriteStageImagePath(); });

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/child_locale.h"
 #include "platform/profile.h"
 #include "platform/winpath.h"
 
@@ -163,9 +164,11 @@ Tree TreeOf(const std::filesystem::path& root) {
   return tree;
 }
 
-int RunTool(std::vector<std::string> words, const std::filesystem::path& prefix) {
-  std::vector<std::string> environment{"LOCPATH=" + (prefix / "locale").string(),
-                                       "LC_ALL=de_DE.CP1252", "PATH=/usr/bin:/bin"};
+int RunTool(std::vector<std::string> words) {
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
+  for (std::string& entry : platform::child_locale::ChildEnvironmentEntries(words.front())) {
+    environment.push_back(std::move(entry));
+  }
   std::vector<char*> argv, envp;
   for (std::string& word : words) argv.push_back(word.data());
   for (std::string& entry : environment) envp.push_back(entry.data());

@@ -82,8 +82,8 @@ inline constexpr const char* kDirectory = "<folder>";
 using Tree = std::map<std::string, std::string>;
 Tree TreeOf(const std::filesystem::path& root);
 
-// Runs a program of the machine with the prefix's child locale, as the prefix's tools run;
-// its exit status.
-int RunTool(std::vector<std::string> words, const std::filesystem::path& prefix);
+// Runs a program of the machine in the locale the prefix (QORV_PREFIX) gives that program, as
+// the prefix's tools run; its exit status.
+int RunTool(std::vector<std::string> words);
 
 }  // namespace qorv::host::testing

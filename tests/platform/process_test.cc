@@ -94,23 +94,41 @@ TEST_F(ProcessTest, ChildGetsCommandLineAndPrefixInItsEnvironment) {
             std::string(kChild) + " env QORV_CMDLINE");
 }
 
-// Console programs run in the locale of the ANSI code page that the prefix holds, as they run
-// in the user's locale on Windows; without it, in C.
-TEST_F(ProcessTest, ChildRunsInTheLocaleOfTheAnsiCodePage) {
+// The text filters run in the locale of the ANSI code page that the prefix holds, as they run
+// in the user's locale on Windows; without it, in C. Every other program handles file names,
+// which are UTF-8 on our disk, and runs in C.UTF-8.
+TEST_F(ProcessTest, ChildRunsInTheLocaleOfItsProgram) {
+  struct Case {
+    const char* program;
+    bool text_filter;
+  };
+  const Case cases[] = {{"tr.exe", true},     {"CAT.EXE", true},     {"sed", true},
+                        {"child.exe", false}, {"bsdtar.exe", false}, {"unzip.exe", false},
+                        {"zip.exe", false},   {"tr.exe.bak", false}, {"str.exe", false}};
   testing::ScopedEnvironment environment;
-  environment.Unset("QORV_ACP");
   environment.Set("LC_ALL", "stale");
   environment.Set("LOCPATH", "/stale");
-  const std::string locale = std::string(kChild) + " env LC_ALL";
-  const std::string locpath = std::string(kChild) + " env LOCPATH";
-  EXPECT_EQ(Run(locale).output, "C");
-  EXPECT_EQ(Run(locpath).output, "<unset>");
-  fs::create_directories(prefix_.prefix() / "locale" / "de_DE.CP1252");
-  EXPECT_EQ(Run(locale).output, "de_DE.CP1252");
-  EXPECT_EQ(Run(locpath).output, (prefix_.prefix() / "locale").string());
-  environment.Set("QORV_ACP", "65001");
-  EXPECT_EQ(Run(locale).output, "C.UTF-8");
-  EXPECT_EQ(Run(locpath).output, "<unset>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    if (!fs::exists(fs::symlink_status(prefix_.drive_c() / "Program Files/Test Tools" / c.program)))
+      prefix_.Link(fs::path("Program Files/Test Tools") / c.program, QORV_TEST_CHILD);
+    const std::string program = std::string(R"("C:\Program Files\Test Tools\)") + c.program + "\"";
+    const std::string locale = program + " env LC_ALL";
+    const std::string locpath = program + " env LOCPATH";
+    const std::string ansi_locale = c.text_filter ? "de_DE.CP1252" : "C.UTF-8";
+    const std::string ansi_locpath =
+        c.text_filter ? (prefix_.prefix() / "locale").string() : "<unset>";
+    environment.Unset("QORV_ACP");
+    fs::remove_all(prefix_.prefix() / "locale");
+    EXPECT_EQ(Run(locale).output, c.text_filter ? "C" : "C.UTF-8");
+    EXPECT_EQ(Run(locpath).output, "<unset>");
+    fs::create_directories(prefix_.prefix() / "locale" / "de_DE.CP1252");
+    EXPECT_EQ(Run(locale).output, ansi_locale);
+    EXPECT_EQ(Run(locpath).output, ansi_locpath);
+    environment.Set("QORV_ACP", "65001");
+    EXPECT_EQ(Run(locale).output, "C.UTF-8");
+    EXPECT_EQ(Run(locpath).output, "<unset>");
+  }
 }
 
 TEST_F(ProcessTest, ChildInheritsOnlyItsThreeStreams) {

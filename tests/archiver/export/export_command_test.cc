@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "archiver/plugin/frm_main.h"
 #include "archiver/plugin/qorv_helper.h"
 #include "archiver/support/app_path.h"
@@ -17,7 +19,9 @@
 #include "platform/profile.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/form.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/scripted_ui.h"
+#include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
 
 namespace qorv::carrovan {
@@ -87,6 +91,19 @@ TEST_F(ExportCommandTest, AClickWhileTheExportRunsStartsNothing) {
   EXPECT_EQ(Records("save").size(), 1u);
   ASSERT_EQ(Records("msgbox").size(), 1u);
   EXPECT_EQ(Records("msgbox").front().text, "Exportieren abgeschlossen");
+}
+
+TEST_F(ExportCommandTest, MusicTheArchiveLacksIsAWarningToAcknowledge) {
+  std::filesystem::remove(platform::winpath::ToHost(R"(C:\Musik\Finale.wav)"));
+  ui_.QueueFileAnswer(R"(C:\users\Sommerfest.zip)");
+  window_->cmdExport.UserClick();
+  const std::vector<ui::ScriptedUi::Record> boxes = Records("msgbox");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes.front().text,
+            R"(Folgende Musikdateien sind nicht im Archiv: C:\Musik\Finale.wav)");
+  EXPECT_EQ(boxes.front().title, "Musik fehlt");
+  EXPECT_EQ(boxes.front().style, ui::kOkOnly | ui::kExclamation);
+  EXPECT_EQ(boxes.back().text, "Exportieren abgeschlossen");
 }
 
 }  // namespace

@@ -22,8 +22,6 @@ using ::testing::Contains;
 using ::testing::Not;
 
 constexpr const char* kOldArchive = "old archive";
-constexpr const char* kUnparsed =
-    R"(msgbox "Ungültiger Pfad" "Konnte folgenden Pfad nicht parsen: kaputt0.mp3 Bitte im Quorvane Forum posten" -> ok)";
 
 // Every file and folder under a host folder with its size and a checksum of its bytes.
 using Listing = std::map<std::string, std::string>;
@@ -63,6 +61,15 @@ std::vector<std::string> MusicNames(const Tree& tree) {
     if (path.starts_with("music/")) names.push_back(path.substr(6));
   }
   return names;
+}
+
+// The message boxes the run showed, in order.
+std::vector<std::string> Boxes(const ProgramRun& run) {
+  std::vector<std::string> shown;
+  for (const std::string& line : Lines(run.out)) {
+    if (line.starts_with("msgbox ")) shown.push_back(line);
+  }
+  return shown;
 }
 
 class ExportHostileTest : public ExportScenarioTest {
@@ -144,6 +151,21 @@ std::string Many(int count) {
   return TrackListOf(files);
 }
 
+// The boxes of an export whose track list is Many(count): one for each reference that cannot
+// be parsed, then the one that names them all as missing from the archive.
+std::vector<std::string> ManyMessages(int count) {
+  std::vector<std::string> messages;
+  std::vector<std::string> missing;
+  for (int i = 0; i < count / 2; ++i) {
+    const std::string reference = "kaputt" + std::to_string(i) + ".mp3";
+    messages.push_back(R"(msgbox "Ungültiger Pfad" "Konnte folgenden Pfad nicht parsen: )" +
+                       reference + R"( Bitte im Quorvane Forum posten" -> ok)");
+    missing.push_back(reference);
+  }
+  messages.push_back(MusicMissing(missing));
+  return messages;
+}
+
 std::string ManyLines(int count) {
   std::string lines;
   for (int i = 0; i < count; ++i) {
@@ -184,7 +206,7 @@ const std::vector<TrackListCase>& TrackListCases() {
        [] { return Many(100'000); },
        ManyLines(100'000),
        {"Einlass.wav"},
-       {kUnparsed}},
+       ManyMessages(100'000)},
       {"FoldersTheStagingTreeAndTheArchiveBeingWritten",
        [] {
          return TrackListOf({"C:\\Musik", "C:\\Musik\\", ".\\", "..\\", "C:\\",
@@ -195,7 +217,9 @@ const std::vector<TrackListCase>& TrackListCases() {
                   std::string(kStagingRoot) + "\\etc",
                   std::string(kStagingRoot) + "\\music\\x.wav"}),
        {"Sommerfest.zip"},
-       {}},
+       {MusicMissing({"C:\\Musik", "C:\\Musik\\", ".\\", "..\\", "C:\\",
+                      std::string(kStagingRoot) + "\\etc",
+                      std::string(kStagingRoot) + "\\music\\x.wav"})}},
   };
   return cases;
 }
@@ -211,11 +235,7 @@ TEST_P(TrackListTest, ExportsWhatTheTrackListNamesAndNothingElseChanges) {
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> messages = GetParam().messages;
   messages.push_back(kDone);
-  std::vector<std::string> shown;
-  for (const std::string& line : Lines(run.out)) {
-    if (line.starts_with("msgbox ")) shown.push_back(line);
-  }
-  EXPECT_EQ(shown, messages);
+  EXPECT_EQ(Boxes(run), messages);
   const Tree members = Unpack(Archive());
   EXPECT_EQ(members.at("etc/tracks.conf"), GetParam().tracks_conf);
   EXPECT_EQ(MusicNames(members), GetParam().music);
@@ -273,11 +293,24 @@ TEST_F(ExportHostileTest, AMusicFileThatVanishesMidExportIsSkipped) {
   WriteTool("cat.exe", "/bin/cat \"$@\"\nrm -f '" + Host("C:\\Musik\\Finale.wav") + "'\n");
   TakeListings();
   const ProgramRun run = Export(Archive());
-  EXPECT_THAT(Lines(run.out), Contains(kDone));
+  EXPECT_EQ(Boxes(run), (std::vector<std::string>{MusicMissing({"C:\\Musik\\Finale.wav"}), kDone}));
   Tree expected = ExpectedMembers(true);
   expected.erase("music/Finale.wav");
   EXPECT_EQ(Unpack(Archive()), expected);
   ExpectNothingElseChanged(true, {"C:\\Musik\\Finale.wav"});
+}
+
+TEST_F(ExportHostileTest, ATracksConfThatCannotBeWrittenKeepsNoMusicOut) {
+  // cat reads the track list, then a folder takes the place of tracks.conf.
+  const std::string etc = Host(std::string(kStagingRoot) + "\\etc");
+  WriteTool("cat.exe", "/bin/cat \"$@\"\nmkdir '" + etc + "/tracks.conf'\n");
+  TakeListings();
+  const ProgramRun run = Export(Archive());
+  EXPECT_EQ(Boxes(run), (std::vector<std::string>{kDone}));
+  Tree expected = ExpectedMembers(true);
+  expected["etc/tracks.conf"] = kDirectory;
+  EXPECT_EQ(Unpack(Archive()), expected);
+  ExpectNothingElseChanged(true);
 }
 
 TEST_F(ExportHostileTest, WithCatMissingTheTrackListIsNeverStartedAsAProgram) {

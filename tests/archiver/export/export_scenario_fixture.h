@@ -27,6 +27,14 @@ inline constexpr const char* kArchiveFolder = R"(C:\Exports)";
 inline constexpr const char* kDone = R"(msgbox "fertig" "Exportieren abgeschlossen" -> ok)";
 inline constexpr const char* kPackingFailed =
     R"(msgbox "Fehler" "Das Archiv konnte nicht erstellt werden" -> ok)";
+// The box that names the music references whose files the archive lacks.
+inline std::string MusicMissing(const std::vector<std::string>& references) {
+  std::string line = R"(msgbox "Musik fehlt" "Folgende Musikdateien sind nicht im Archiv: )";
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    line += (i == 0 ? "" : ", ") + references[i];
+  }
+  return line + R"(" -> ok)";
+}
 inline std::string ToolPath(std::string_view exe) { return Join(kToolFolder, exe); }
 
 inline std::string Ansi(std::string_view utf8) { return platform::codepage::Utf8ToAnsi(utf8); }
@@ -70,10 +78,9 @@ class ExportScenarioTest : public PrefixTest {
   Tree Unpack(const std::string& archive) {
     const fs::path into = work() / ("unpacked-" + std::to_string(++unpacked_));
     fs::create_directories(into);
-    EXPECT_EQ(
-        RunTool({"bsdtar", "-xf", platform::winpath::ToHost(archive).string(), "-C", into.string()},
-                prefix()),
-        0);
+    EXPECT_EQ(RunTool({"bsdtar", "-xf", platform::winpath::ToHost(archive).string(), "-C",
+                       into.string()}),
+              0);
     return TreeOf(into);
   }
 
@@ -114,7 +121,8 @@ class ExportScenarioTest : public PrefixTest {
          fs::directory_iterator(platform::winpath::ToHost(kPluginFolder))) {
       const std::string name = entry.path().filename().string();
       const bool active = IniValue(UserSettingsFile(), "Plugins\\" + name, "Active") == "1";
-      if (name.ends_with(".dll") && (active || name == "Carrovan.dll")) {
+      const bool hidden = name.starts_with('.');
+      if (name.ends_with(".dll") && !hidden && (active || name == "Carrovan.dll")) {
         tree["plugins/" + name] = Windows(Join(kPluginFolder, name));
       }
     }

@@ -17,8 +17,9 @@ using ::testing::HasSubstr;
 
 // What a user adds to the example that must stay out of its archive: a device whose
 // definition name differs only in case and whose image name climbs out of its folder, an
-// inactive plug-in, an active DLL of the host folder that is no output plug-in, another
-// project's file and a folder named like the project's files.
+// icon name that climbs out with forward slashes, an inactive plug-in, a hidden plug-in the
+// user settings mark active, an active DLL of the host folder that is no output plug-in,
+// another project's file and a folder named like the project's files.
 void AddWhatStaysOut() {
   const std::string stage = ExampleProjectBase() + ".stg";
   const int count = std::stoi(IniValue(stage, "General", "DeviceCount"));
@@ -30,7 +31,12 @@ void AddWhatStaysOut() {
   platform::profile::WriteString(section, "ALTIMAGE", R"(..\..\..\Entkommen.png)", stage);
   WriteBytes(R"(C:\Program Files\Entkommen.png)", "must stay where it is");
   platform::profile::WriteString("General", "DeviceCount", std::to_string(count + 1), stage);
+  const std::string definition =
+      Join(kDeviceFolder, std::string(ExampleFixtures().front().definition_name) + ".xml");
+  WriteBytes(definition, ReadWindowsFile(definition) + "<icon icon=\"../../../Entkommen.png\"/>\n");
   WriteBytes(Join(kPluginFolder, "Ruhend.dll"), "inactive plug-in");
+  WriteBytes(Join(kPluginFolder, ".Versteckt.dll"), "hidden plug-in");
+  platform::profile::WriteString("Plugins\\.Versteckt.dll", "Active", "1", UserSettingsFile());
   WriteBytes(Join(kHostFolder, "Hilfe.dll"), "no output plug-in");
   platform::profile::WriteString("Plugins\\Hilfe.dll", "Active", "1", MachineSettingsFile());
   const std::string project_folder =
@@ -57,6 +63,76 @@ TEST_P(ArchiveKindTest, ArchiveHoldsTheProjectAndItsInstallationAndNothingElseCh
   EXPECT_EQ(after, before) << "only the archive is new; the staging tree is gone";
 }
 
+// The lines a program of the machine writes into `listing` when it lists the archive.
+std::vector<std::string> ListedBy(std::vector<std::string> command, const fs::path& listing) {
+  EXPECT_EQ(RunTool(std::move(command)), 0);
+  return Lines(ReadHostFile(listing));
+}
+
+// A show with umlauts in its music's names, a track whose file is missing and two tracks of
+// one name (ignoring case) from different folders: the one copied last stays, and one box
+// names what the archive lacks, as the track list spells it.
+TEST_P(ArchiveKindTest, MusicTheArchiveLacksIsNamedOnceBeforeTheCompletion) {
+  WriteBytes(R"(C:\Musik\A\Song.wav)", "song from A");
+  WriteBytes(R"(C:\Musik\B\song.WAV)", "song from B");
+  WriteBytes(R"(C:\Musik\Bühne\Kühl.wav)", "kühl");
+  const std::vector<std::string> files{R"(.\Musik\Einlass.wav)",     R"(..\..\Musik\Walzer.wav)",
+                                       R"(C:\Musik\Frühling.wav)",   R"(C:\Musik\Finale.wav)",
+                                       R"(C:\Musik\Fehlt.wav)",      R"(C:\Musik\A\Song.wav)",
+                                       R"(C:\Musik\Bühne\Kühl.wav)", R"(C:\Musik\B\song.WAV)"};
+  std::vector<Track> tracks;
+  std::string tracks_conf;
+  for (const std::string& file : files) {
+    tracks.push_back({"Titel", file, 250});
+    tracks_conf += Ansi(file) + "\r\n";
+  }
+  WriteBytes(ExampleProjectBase() + ".TrackList", EncodeTrackList(tracks));
+  const std::string archive = ArchivePath(GetParam());
+
+  const ProgramRun run = Export(archive);
+
+  std::vector<std::string> boxes;
+  for (const std::string& line : Lines(run.out)) {
+    if (line.starts_with("msgbox ")) boxes.push_back(line);
+  }
+  EXPECT_EQ(
+      boxes,
+      (std::vector<std::string>{
+          R"(msgbox "Musik fehlt" "Folgende Musikdateien sind nicht im Archiv: C:\Musik\Fehlt.wav, C:\Musik\A\Song.wav" -> ok)",
+          kDone}));
+  const Tree members = Unpack(archive);
+  EXPECT_EQ(members.at("etc/tracks.conf"), tracks_conf);
+  Tree music;
+  for (const auto& [name, bytes] : members) {
+    if (name.starts_with("music/")) music[name] = bytes;
+  }
+  const Tree expected = ExpectedMembers(true);
+  EXPECT_EQ(music, (Tree{{"music/Einlass.wav", expected.at("music/Einlass.wav")},
+                         {"music/Walzer.wav", expected.at("music/Walzer.wav")},
+                         {"music/Frühling.wav", expected.at("music/Frühling.wav")},
+                         {"music/Finale.wav", expected.at("music/Finale.wav")},
+                         {"music/Song.wav", "song from B"},
+                         {"music/Kühl.wav", "kühl"}}));
+  if (std::string(GetParam()).ends_with(".zip")) return;
+  // Other programs read the names as they are meant.
+  const std::string host_archive = platform::winpath::ToHost(archive).string();
+  const fs::path listing = work() / "listing.txt";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{
+            "python3", "-c",
+            "import sys, tarfile\n"
+            "names = tarfile.open(sys.argv[1]).getnames()\n"
+            "open(sys.argv[2], 'w', encoding='utf-8').write('\\n'.join(names))",
+            host_archive, listing.string()},
+        std::vector<std::string>{"tar", "-tjf", host_archive,
+                                 "--index-file=" + listing.string()}}) {
+    SCOPED_TRACE(command.front());
+    EXPECT_THAT(ListedBy(command, listing),
+                ::testing::IsSupersetOf(
+                    {"music/Frühling.wav", "music/Kühl.wav", "stgimage/Gartenbühne.png"}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveKindTest, ::testing::Values(".tar.bz2", ".zip"),
                          [](const auto& info) {
                            return std::string(info.param).ends_with("zip") ? "Zip" : "Bzip2";
@@ -71,6 +147,32 @@ TEST_F(ExportScenarioTest, WithMusicOffNoTrackListIsReadAndTheMusicFolderStaysEm
   const Tree members = Unpack(ArchivePath(".zip"));
   EXPECT_EQ(members, ExpectedMembers(false));
   EXPECT_EQ(members.at("music"), kDirectory);
+}
+
+TEST_F(ExportScenarioTest, WithExportMusicAbsentTheMusicIsExported) {
+  const std::string settings = Join(kPluginFolder, "Carrovan.ini");
+  std::string bytes = Windows(settings);
+  const std::string line = "export_music=1\r\n";
+  ASSERT_NE(bytes.find(line), std::string::npos);
+  WriteBytes(settings, bytes.erase(bytes.find(line), line.size()));
+  ASSERT_EQ(IniValue(settings, "Settings", "export_music"), "<missing>");
+  ASSERT_THAT(Lines(Export(ArchivePath(".zip")).out), Contains(kDone));
+  EXPECT_EQ(Unpack(ArchivePath(".zip")), ExpectedMembers(true));
+}
+
+TEST_F(ExportScenarioTest, ARelativeBackgroundIsTakenFromBehindTheProjectFolder) {
+  platform::profile::WriteString("General", "Background", R"(.\bg\stage.jpg)",
+                                 ExampleProjectBase() + ".stg");
+  WriteBytes(ProjectFolder() + "\\bg\\stage.jpg", "the stage");
+  ASSERT_THAT(Lines(Export(ArchivePath(".tar.bz2")).out), Contains(kDone));
+  const Tree members = Unpack(ArchivePath(".tar.bz2"));
+  Tree stage_images;
+  for (const auto& [name, bytes] : members) {
+    if (name.starts_with("stgimage/")) stage_images[name] = bytes;
+  }
+  EXPECT_EQ(stage_images, (Tree{{"stgimage/stage.jpg", "the stage"}}));
+  EXPECT_EQ(members.at("settings.ini"),
+            "[General]\r\nstgimgname=stage.jpg\r\nprojectname=Sommerfest\r\n");
 }
 
 struct CheckCase {
@@ -145,6 +247,15 @@ std::vector<CheckCase> CheckCases() {
        [set] {
          const std::string cat = R"(C:\Program Files\Rock & Roll\cat.exe)";
          MakeFolder(R"(C:\Program Files\Rock & Roll)");
+         fs::create_symlink("/usr/bin/cat", platform::winpath::ToHost(cat));
+         set("cat", cat)();
+       },
+       zip,
+       {kDialog + zip, missing_exe + "cat anpassen\" -> ok"}},
+      {"ACaretInTheCatPath",
+       [set] {
+         const std::string cat = R"(C:\Program Files\Rock ^ Roll\cat.exe)";
+         MakeFolder(R"(C:\Program Files\Rock ^ Roll)");
          fs::create_symlink("/usr/bin/cat", platform::winpath::ToHost(cat));
          set("cat", cat)();
        },
@@ -225,10 +336,10 @@ TEST_F(ExportScenarioTest, AFailedPackingIsReportedAndKeepsTheOldArchive) {
 TEST_F(ExportScenarioTest, AnExistingArchiveIsReplacedNotUpdated) {
   const std::string archive = ArchivePath(".zip");
   WriteBytes(std::string(kArchiveFolder) + "\\alt.txt", "from an old archive");
-  ASSERT_EQ(RunTool({"zip", "-j", platform::winpath::ToHost(archive).string(),
-                     platform::winpath::ToHost(std::string(kArchiveFolder) + "\\alt.txt").string()},
-                    prefix()),
-            0);
+  ASSERT_EQ(
+      RunTool({"zip", "-j", platform::winpath::ToHost(archive).string(),
+               platform::winpath::ToHost(std::string(kArchiveFolder) + "\\alt.txt").string()}),
+      0);
   fs::remove(platform::winpath::ToHost(std::string(kArchiveFolder) + "\\alt.txt"));
   ASSERT_THAT(Lines(Export(archive).out), Contains(kDone));
   EXPECT_EQ(Unpack(archive), ExpectedMembers(true));

@@ -18,13 +18,14 @@ namespace fs = std::filesystem;
 namespace layout = archive_layout;
 
 // Runs the program with its arguments in `folder`, without a shell, in the locale the
-// prefix's console tools run in, so that the unpacker reads names as the packer wrote
-// them; its exit status.
+// prefix gives that program, so that the unpacker reads names as the packer wrote them;
+// its exit status.
 int RunIn(const fs::path& folder, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> locale = platform::child_locale::ChildEnvironmentEntries();
+  std::vector<std::string> locale =
+      platform::child_locale::ChildEnvironmentEntries(arguments.front());
   pid_t pid = fork();
   if (pid == 0) {
     for (std::string& entry : locale) putenv(entry.data());
@@ -104,6 +105,14 @@ fs::path ProjectArchive::Pack(ArchiveKind kind, const std::string& base_name,
   }
   command.insert(command.end(), extra.begin(), extra.end());
   if (RunIn(tree_, command) != 0) throw std::runtime_error("cannot pack " + archive.string());
+  return archive;
+}
+
+fs::path ProjectArchive::PackForeign(const std::string& maker, ArchiveKind kind) const {
+  const fs::path archive = work_ / (maker + ArchiveExtension(kind));
+  if (RunIn(work_, {"python3", QORV_FOREIGN_ARCHIVES, maker, archive.string()}) != 0) {
+    throw std::runtime_error("cannot write " + archive.string());
+  }
   return archive;
 }
 

@@ -39,6 +39,10 @@ class ProjectArchive {
   std::filesystem::path PackEntries(ArchiveKind kind, const std::string& base_name,
                                     const std::vector<TarEntry>& entries) const;
 
+  // The archive foreign_archives.py writes as the program `maker` would ("pax", "gnutar",
+  // "ansitar", "utf8zip", "oemzip"), into the work folder; returns its host path.
+  std::filesystem::path PackForeign(const std::string& maker, ArchiveKind kind) const;
+
   const std::filesystem::path& tree() const { return tree_; }
 
  private:

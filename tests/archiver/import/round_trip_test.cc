@@ -128,8 +128,7 @@ TEST_P(RoundTripTest, EveryMemberArrivesWithItsBytesAndTheStageImagePathRewritte
   const fs::path archive_file = platform::winpath::ToHost(archive);
   const fs::path unpacked = work() / "unpacked";
   fs::create_directories(unpacked);
-  ASSERT_EQ(RunTool({"bsdtar", "-xf", archive_file.string(), "-C", unpacked.string()}, prefix()),
-            0);
+  ASSERT_EQ(RunTool({"bsdtar", "-xf", archive_file.string(), "-C", unpacked.string()}), 0);
   const Tree members = TreeOf(unpacked);
   ASSERT_THAT(members, Contains(::testing::Key("music/Walzer.wav")));
   const fs::path own_settings = SecondHostPath(Join(kPluginFolder, "Carrovan.ini"));
