@@ -12,6 +12,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/ui/event_loop.h"
+
 namespace qorv::testing {
 namespace {
 
@@ -19,6 +21,8 @@ constexpr int kSettleRounds = 20;
 constexpr double kSettleSlice = 0.01;
 constexpr double kModalPoll = 0.05;
 constexpr int kModalPolls = 100;
+// How long a person holds the button down for a click.
+constexpr double kClickHold = 0.08;
 
 struct PendingModal {
   std::function<void(Fl_Window&)> act;
@@ -61,11 +65,32 @@ void ServeModal(void* data) {
   pending->act(*modal);
 }
 
-void SendClick(int x, int y) {
-  XTestFakeMotionEvent(fl_display, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(fl_display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(fl_display, 1, False, CurrentTime);
+void SendButton(bool pressed) {
+  XTestFakeButtonEvent(fl_display, 1, pressed ? True : False, CurrentTime);
   XFlush(fl_display);
+}
+
+// Presses the button at that point of the screen and lets a timer of the toolkit release it
+// a person's hold later, so the release comes even when the press opened a loop of its own
+// (a menu). `released`, when given, is set then.
+void HeldClick(int x, int y, bool* released = nullptr) {
+  XTestFakeMotionEvent(fl_display, -1, x, y, CurrentTime);
+  SendButton(true);
+  Fl::add_timeout(
+      kClickHold,
+      [](void* flag) {
+        SendButton(false);
+        if (flag) *static_cast<bool*>(flag) = true;
+      },
+      released);
+}
+
+// What the host's loop does between the toolkit's waits; a modal window's own loop (a box,
+// a dialog, a menu) only waits.
+void ServeLikeTheHost(double seconds) {
+  XSync(fl_display, False);
+  Fl::wait(seconds);
+  if (Fl::modal() == nullptr && Fl::grab() == nullptr) platform::ui::DoEvents();
 }
 
 std::unique_ptr<uchar[]> ReadPixels(Fl_Window& window) {
@@ -80,10 +105,7 @@ std::unique_ptr<uchar[]> ReadPixels(Fl_Window& window) {
 void DesktopDriver::OpenDisplay() { fl_open_display(); }
 
 void DesktopDriver::Settle() {
-  for (int round = 0; round < kSettleRounds; ++round) {
-    XSync(fl_display, False);
-    Fl::wait(kSettleSlice);
-  }
+  for (int round = 0; round < kSettleRounds; ++round) ServeLikeTheHost(kSettleSlice);
 }
 
 void DesktopDriver::Click(Fl_Widget& widget) { ClickAt(widget, widget.w() / 2, widget.h() / 2); }
@@ -131,7 +153,9 @@ void DesktopDriver::ClickButton(Fl_Window& window, const std::string& caption) {
 }
 
 void DesktopDriver::ClickScreen(int x, int y) {
-  SendClick(x, y);
+  bool released = false;
+  HeldClick(x, y, &released);
+  while (!released) ServeLikeTheHost(kSettleSlice);
   Settle();
 }
 
@@ -154,7 +178,7 @@ void DesktopDriver::ClickScreenLater(int x, int y) {
       return;
     }
     std::unique_ptr<PendingClick> done(click);
-    SendClick(click->x, click->y);
+    HeldClick(click->x, click->y);
   };
   Fl::add_timeout(kModalPoll, serve, new PendingClick{x, y});
 }
