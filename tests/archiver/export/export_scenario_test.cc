@@ -241,7 +241,8 @@ TEST_F(ExportScenarioTest, ACancelledPackingIsReportedAndKeepsTheOldArchive) {
   const std::string archive = ArchivePath(".tar.bz2");
   WriteBytes(archive, "old archive");
   const std::string script = "project " + ExampleProjectBase() +
-                             "\nload Carrovan\nwindow Carrovan load\ncancel after 300\n"
+                             "\nload Carrovan\nwindow Carrovan load\nwindow Carrovan show\n"
+                             "cancel after 300\n"
                              "answer file " + archive + "\nclick frmMain cmdExport\n";
   const ProgramRun run = RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
 
@@ -264,13 +265,14 @@ TEST_F(ExportScenarioTest, ACancelledUnpackingPlacesNothing) {
   ASSERT_THAT(Lines(Export(archive).out), Contains(kDone));
   const Tree before = TreeOf(prefix() / "drive_c");
   const std::string script = "project " + ExampleProjectBase() +
-                             "\nload Carrovan\nwindow Carrovan load\ncancel after 300\n"
+                             "\nload Carrovan\nwindow Carrovan load\nwindow Carrovan show\n"
+                             "cancel after 300\n"
                              "answer file " + archive + "\nclick frmMain cmdImport\n";
   const ProgramRun run = RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
 
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(Lines(run.out), Contains(::testing::AllOf(::testing::StartsWith("cancelled "),
-                                                        HasSubstr(" -xvjf "))));
+                                                        HasSubstr(" -xf "))));
   EXPECT_THAT(Lines(run.out),
               Contains(R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden" -> ok)"));
   EXPECT_FALSE(Exists(kStagingRoot));
