@@ -9,8 +9,8 @@
 
 #include "contract/com_ptr.h"
 #include "host/loaded_plugin.h"
-#include "host/timed_cancel.h"
 #include "host/objects/plugin_helper.h"
+#include "host/timed_cancel.h"
 #include "platform/ui/scripted_ui.h"
 
 namespace qorv::host {

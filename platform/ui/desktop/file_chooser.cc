@@ -35,14 +35,14 @@ bool RefuseMissing(const std::string& file, const std::string& title) {
 
 // A proposed name with a folder starts the dialog in that folder.
 FileDialogSetup SetupOf(const FileDialogRequest& request) {
-  FileDialogSetup setup{
-      .purpose = request.kind == FileDialogKind::kSave ? DialogPurpose::kSave : DialogPurpose::kOpen,
-      .title = request.title,
-      .prompt = {},
-      .folder = request.init_dir,
-      .file_name = request.file_name,
-      .types = FileTypes(request.filter),
-      .type_index = std::max(request.filter_index, 1) - 1};
+  FileDialogSetup setup{.purpose = request.kind == FileDialogKind::kSave ? DialogPurpose::kSave
+                                                                         : DialogPurpose::kOpen,
+                        .title = request.title,
+                        .prompt = {},
+                        .folder = request.init_dir,
+                        .file_name = request.file_name,
+                        .types = FileTypes(request.filter),
+                        .type_index = std::max(request.filter_index, 1) - 1};
   if (winpath::IsAbsolute(request.file_name)) {
     setup.folder = request.file_name.substr(0, request.file_name.find_last_of('\\') + 1);
     setup.file_name = FileNameOf(request.file_name);

@@ -71,8 +71,7 @@ void Call(Fl_Widget*, void* dialog) {
 
 }  // namespace
 
-FileDialog::FileDialog(const FileDialogSetup& setup)
-    : Fl_Double_Window(kWidth, 1), setup_(setup) {
+FileDialog::FileDialog(const FileDialogSetup& setup) : Fl_Double_Window(kWidth, 1), setup_(setup) {
   copy_label(setup_.title.c_str());
   int top = kPadding;
   if (!setup_.prompt.empty()) {
@@ -184,10 +183,10 @@ void FileDialog::List() {
       const std::string name = entry.path().filename().string();
       if (!winpath::IsValidName(name)) continue;
       const bool folder = entry.is_directory(error);
-      const bool wanted = setup_.purpose == DialogPurpose::kFolder
-                              ? folder
-                              : folder || setup_.types.empty() ||
-                                    Matches(setup_.types[type_index()], name);
+      const bool wanted =
+          setup_.purpose == DialogPurpose::kFolder
+              ? folder
+              : folder || setup_.types.empty() || Matches(setup_.types[type_index()], name);
       if (wanted) entries_.push_back({name, folder});
     }
   }

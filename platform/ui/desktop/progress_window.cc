@@ -117,8 +117,8 @@ void ProgressWindow::Build() {
   tool_ = Row(0);
   line_ = Row(1);
   elapsed_ = Row(2);
-  cancel_ = new Fl_Button(kWidth - kPadding - kButtonWidth, button_top, kButtonWidth,
-                          kButtonHeight, "Abbrechen");
+  cancel_ = new Fl_Button(kWidth - kPadding - kButtonWidth, button_top, kButtonWidth, kButtonHeight,
+                          "Abbrechen");
   cancel_->callback([](Fl_Widget* button, void*) {
     button->deactivate();
     process::CancelCurrentCommand();

@@ -243,7 +243,8 @@ TEST_F(ExportScenarioTest, ACancelledPackingIsReportedAndKeepsTheOldArchive) {
   const std::string script = "project " + ExampleProjectBase() +
                              "\nload Carrovan\nwindow Carrovan load\nwindow Carrovan show\n"
                              "cancel after 300\n"
-                             "answer file " + archive + "\nclick frmMain cmdExport\n";
+                             "answer file " +
+                             archive + "\nclick frmMain cmdExport\n";
   const ProgramRun run = RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
 
   EXPECT_EQ(run.status, 0) << run.err;
@@ -267,12 +268,13 @@ TEST_F(ExportScenarioTest, ACancelledUnpackingPlacesNothing) {
   const std::string script = "project " + ExampleProjectBase() +
                              "\nload Carrovan\nwindow Carrovan load\nwindow Carrovan show\n"
                              "cancel after 300\n"
-                             "answer file " + archive + "\nclick frmMain cmdImport\n";
+                             "answer file " +
+                             archive + "\nclick frmMain cmdImport\n";
   const ProgramRun run = RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
 
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(Lines(run.out), Contains(::testing::AllOf(::testing::StartsWith("cancelled "),
-                                                        HasSubstr(" -xf "))));
+  EXPECT_THAT(Lines(run.out),
+              Contains(::testing::AllOf(::testing::StartsWith("cancelled "), HasSubstr(" -xf "))));
   EXPECT_THAT(Lines(run.out),
               Contains(R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden" -> ok)"));
   EXPECT_FALSE(Exists(kStagingRoot));

@@ -18,10 +18,13 @@ namespace qorv::platform::ui::desktop {
 // Where a caption is drawn and where it may be, in window coordinates.
 struct CaptionPlace {
   Fl_Widget* widget;
-  int left, top, right, bottom;        // the text as the toolkit measures it
+  int left, top, right, bottom;  // the text as the toolkit measures it
   int room_left, room_top, room_right, room_bottom;
-  bool outside;                        // drawn beside its widget, not in it
+  bool outside;  // drawn beside its widget, not in it
 };
+
+// Captions beside their widgets keep this much apart, and away from their group's frame.
+inline constexpr int kCaptionGap = 2;
 
 inline bool Overlap(int left, int top, int right, int bottom, const Fl_Widget& other) {
   return left < other.x() + other.w() && other.x() < right && top < other.y() + other.h() &&
@@ -31,7 +34,7 @@ inline bool Overlap(int left, int top, int right, int bottom, const Fl_Widget& o
 // The caption's text box and its room: inside the widget, less the frame the box draws, the
 // mark of a check box or option button and the inner margin FLTK keeps at a side-aligned
 // caption (a form's label keeps none), with a pixel clear of each edge but a label's left
-// one; outside, the widget's group less its frame.
+// one; outside, the widget's group less its frame and a gap.
 inline CaptionPlace PlaceOf(Fl_Widget& widget) {
   fl_font(widget.labelfont(), widget.labelsize());
   int text_width = 0;
@@ -67,10 +70,14 @@ inline CaptionPlace PlaceOf(Fl_Widget& widget) {
   } else {
     Fl_Group* group = widget.parent();
     const bool is_window = group->as_window() != nullptr;
-    place.room_left = is_window ? 0 : group->x() + Fl::box_dx(group->box());
-    place.room_top = is_window ? 0 : group->y() + Fl::box_dy(group->box());
-    place.room_right = place.room_left + group->w() - (is_window ? 0 : Fl::box_dw(group->box()));
-    place.room_bottom = place.room_top + group->h() - (is_window ? 0 : Fl::box_dh(group->box()));
+    const int frame_left = is_window ? 0 : group->x() + Fl::box_dx(group->box());
+    const int frame_top = is_window ? 0 : group->y() + Fl::box_dy(group->box());
+    place.room_left = frame_left + kCaptionGap;
+    place.room_top = frame_top + kCaptionGap;
+    place.room_right =
+        frame_left + group->w() - (is_window ? 0 : Fl::box_dw(group->box())) - kCaptionGap;
+    place.room_bottom =
+        frame_top + group->h() - (is_window ? 0 : Fl::box_dh(group->box())) - kCaptionGap;
     if (align & FL_ALIGN_BOTTOM) {
       place.left = widget.x() + (widget.w() - text_width) / 2;
       place.top = widget.y() + widget.h();
@@ -86,9 +93,6 @@ inline CaptionPlace PlaceOf(Fl_Widget& widget) {
   place.bottom = place.top + text_height;
   return place;
 }
-
-// Captions beside their widgets keep this much apart.
-inline constexpr int kCaptionGap = 2;
 
 template <typename Visit>
 void EachVisible(Fl_Group& group, const Visit& visit) {
@@ -133,10 +137,9 @@ inline void ExpectCaptionsFit(Fl_Window& window) {
     });
     for (const CaptionPlace& other : outside) {
       if (&other == &place) continue;
-      EXPECT_TRUE(place.right + kCaptionGap <= other.left ||
-                  other.right + kCaptionGap <= place.left ||
-                  place.bottom + kCaptionGap <= other.top ||
-                  other.bottom + kCaptionGap <= place.top)
+      EXPECT_TRUE(
+          place.right + kCaptionGap <= other.left || other.right + kCaptionGap <= place.left ||
+          place.bottom + kCaptionGap <= other.top || other.bottom + kCaptionGap <= place.top)
           << "touches " << other.widget->label();
     }
   }

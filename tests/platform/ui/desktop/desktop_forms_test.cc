@@ -1,7 +1,7 @@
 #include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
-#include <FL/Fl_Browser.H>
 #include <FL/Fl_Input.H>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -198,7 +198,8 @@ TEST_F(DesktopFormsTest, BrowsingForAToolShowsTheFileDialogAndTakesThePickedFile
   EXPECT_EQ(dialog.folder, R"(C:\gnu)");
   EXPECT_EQ(dialog.name, "zip.exe");
   EXPECT_EQ(dialog.type, "ausführebare Dateien (*.exe)");
-  EXPECT_THAT(dialog.lines, ElementsAre("@b@.bin", "@.zip.exe")) << "folders, then the type's files";
+  EXPECT_THAT(dialog.lines, ElementsAre("@b@.bin", "@.zip.exe"))
+      << "folders, then the type's files";
   EXPECT_EQ(paths.FindControl("txtPathzip")->text(), R"(C:\gnu\zip.exe)");
   EXPECT_EQ(paths.LastPath(), R"(C:\gnu\)");
   EXPECT_EQ(WidgetNamed(window, "lblZip").labelcolor(), ToFlColor(kColorGreen));
@@ -347,8 +348,8 @@ TEST_F(DesktopFormsTest, AbbrechenEndsTheCommandAndItsCallerSeesItFail) {
     }
   });
   int status = -1;
-  const std::string output = carrovan::RunAndCapture(
-      R"(sh -c "echo packing; sleep 600 & wait")", true, false, true, &status);
+  const std::string output = carrovan::RunAndCapture(R"(sh -c "echo packing; sleep 600 & wait")",
+                                                     true, false, true, &status);
 
   EXPECT_EQ(output, "packing\n");
   EXPECT_EQ(status, 128 + SIGKILL);

@@ -28,9 +28,9 @@ TEST(FileTypesTest, WindowsFilterListsBecomeTheDialogsTypes) {
     bool shown;
   };
   const Case cases[] = {
-      {"A|*.tar.bz2", "Show.TAR.BZ2", true},  {"A|*.tar.bz2", "Show.bz2", false},
-      {"A|*.png;*.jpg", "Bild.jpg", true},    {"A|*.png;*.jpg", "Bild.gif", false},
-      {"A|*.*", "ohne_punkt", true},          {"A|*.**", "zip", true},
+      {"A|*.tar.bz2", "Show.TAR.BZ2", true}, {"A|*.tar.bz2", "Show.bz2", false},
+      {"A|*.png;*.jpg", "Bild.jpg", true},   {"A|*.png;*.jpg", "Bild.gif", false},
+      {"A|*.*", "ohne_punkt", true},         {"A|*.**", "zip", true},
       {"A|*.exe", "zip.exe.txt", false},
   };
   for (const Case& c : cases) {
