@@ -93,6 +93,14 @@ void ServeLikeTheHost(double seconds) {
   if (Fl::modal() == nullptr && Fl::grab() == nullptr) platform::ui::DoEvents();
 }
 
+// A point of the widget, relative to its corner, on the screen.
+std::pair<int, int> ScreenPoint(Fl_Widget& widget, int x, int y) {
+  Fl_Window* window = widget.as_window() ? widget.as_window() : widget.window();
+  const int offset_x = widget.as_window() ? 0 : widget.x();
+  const int offset_y = widget.as_window() ? 0 : widget.y();
+  return {window->x_root() + offset_x + x, window->y_root() + offset_y + y};
+}
+
 std::unique_ptr<uchar[]> ReadPixels(Fl_Window& window) {
   Fl::flush();
   XSync(fl_display, False);
@@ -111,10 +119,18 @@ void DesktopDriver::Settle() {
 void DesktopDriver::Click(Fl_Widget& widget) { ClickAt(widget, widget.w() / 2, widget.h() / 2); }
 
 void DesktopDriver::ClickAt(Fl_Widget& widget, int x, int y) {
-  Fl_Window* window = widget.as_window() ? widget.as_window() : widget.window();
-  const int offset_x = widget.as_window() ? 0 : widget.x();
-  const int offset_y = widget.as_window() ? 0 : widget.y();
-  ClickScreen(window->x_root() + offset_x + x, window->y_root() + offset_y + y);
+  const auto [screen_x, screen_y] = ScreenPoint(widget, x, y);
+  ClickScreen(screen_x, screen_y);
+}
+
+void DesktopDriver::DoubleClickAt(Fl_Widget& widget, int x, int y) {
+  const auto [screen_x, screen_y] = ScreenPoint(widget, x, y);
+  for (int click = 0; click < 2; ++click) {
+    bool released = false;
+    HeldClick(screen_x, screen_y, &released);
+    while (!released) ServeLikeTheHost(kSettleSlice);
+  }
+  Settle();
 }
 
 void DesktopDriver::Type(const std::string& text) {

@@ -24,6 +24,8 @@ class DesktopDriver {
   // the widget (or a point of it, relative to its corner).
   static void Click(Fl_Widget& widget);
   static void ClickAt(Fl_Widget& widget, int x, int y);
+  // Two such clicks in quick succession at a point of the widget.
+  static void DoubleClickAt(Fl_Widget& widget, int x, int y);
   // Types printable ASCII characters, and "\n" as Enter, into the focused widget.
   static void Type(const std::string& text);
   // What a modal window showed while it was open.

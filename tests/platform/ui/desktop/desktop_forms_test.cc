@@ -174,6 +174,14 @@ Fl_Widget* LabelledChild(Fl_Window& dialog, const std::string& label) {
   return found;
 }
 
+Fl_Browser* ListOf(Fl_Window& dialog) {
+  Fl_Browser* found = nullptr;
+  EachChild(dialog, [&](Fl_Widget& widget) {
+    if (!found) found = dynamic_cast<Fl_Browser*>(&widget);
+  });
+  return found;
+}
+
 TEST_F(DesktopFormsTest, BrowsingForAToolShowsTheFileDialogAndTakesThePickedFile) {
   fs::create_directories(prefix.drive_c() / "gnu" / "bin");
   std::ofstream(prefix.drive_c() / "gnu" / "zip.exe") << "tool";
@@ -183,10 +191,15 @@ TEST_F(DesktopFormsTest, BrowsingForAToolShowsTheFileDialogAndTakesThePickedFile
   FormWindow& window = Shown(paths);
 
   DialogSeen dialog;
+  DialogSeen in_bin;
   auto seen = DesktopDriver::OnNextModal([&](Fl_Window& chooser) {
     dialog = SeenIn(chooser);
     ExpectCaptionsFit(chooser);
     Screenshot(chooser, "file-dialog-open");
+    // A double click on the first line, the folder bin, opens it; "Aufwärts" comes back.
+    DesktopDriver::DoubleClickAt(*ListOf(chooser), 30, 10);
+    in_bin = SeenIn(chooser);
+    DesktopDriver::ClickButton(chooser, "Aufwärts");
     DesktopDriver::ClickButton(chooser, "Öffnen");
   });
   DesktopDriver::Click(WidgetNamed(window, "cmdZip"));
@@ -200,6 +213,7 @@ TEST_F(DesktopFormsTest, BrowsingForAToolShowsTheFileDialogAndTakesThePickedFile
   EXPECT_EQ(dialog.type, "ausführebare Dateien (*.exe)");
   EXPECT_THAT(dialog.lines, ElementsAre("@b@.bin", "@.zip.exe"))
       << "folders, then the type's files";
+  EXPECT_EQ(in_bin.folder, R"(C:\gnu\bin)");
   EXPECT_EQ(paths.FindControl("txtPathzip")->text(), R"(C:\gnu\zip.exe)");
   EXPECT_EQ(paths.LastPath(), R"(C:\gnu\)");
   EXPECT_EQ(WidgetNamed(window, "lblZip").labelcolor(), ToFlColor(kColorGreen));
