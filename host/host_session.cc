@@ -11,9 +11,9 @@
 namespace qorv::host {
 
 HostSession::HostSession(std::function<void(const std::string&)> report)
-    : helper_(com::MakeComObject<PluginHelper>()) {
+    : helper_(com::MakeComObject<PluginHelper>()), report_(std::move(report)) {
   RegisterModuleDescriptionClass();
-  ui_.set_sink(std::move(report));
+  ui_.set_sink(report_);
   platform::ui::SetBackend(&ui_);
 }
 
@@ -27,6 +27,13 @@ void HostSession::OpenProject(std::string_view base_filename) {
     throw StatementError("no project folder for " + std::string(base_filename));
   }
   helper_->OpenProject(ReadProject(base_filename));
+}
+
+void HostSession::CancelLongRunAfter(std::chrono::milliseconds after) {
+  cancel_.reset();
+  cancel_ = std::make_unique<TimedCancel>(after, [this](std::string_view command_line) {
+    report_("cancelled " + std::string(command_line));
+  });
 }
 
 LoadedPlugin& HostSession::Load(std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "contract/com_ptr.h"
 #include "host/loaded_plugin.h"
 #include "host/objects/plugin_helper.h"
+#include "host/timed_cancel.h"
 #include "platform/ui/scripted_ui.h"
 
 namespace qorv::host {
@@ -35,6 +37,11 @@ class HostSession {
   LoadedPlugin& Plugin(std::string_view name) const;
   const std::vector<std::unique_ptr<LoadedPlugin>>& plugins() const { return plugins_; }
 
+  // The first console command still running that long after its start is ended, as a user
+  // pressing "Abbrechen" would, and reported as "cancelled <command line>"; replaces an
+  // earlier such request.
+  void CancelLongRunAfter(std::chrono::milliseconds after);
+
   // Sets a DMX channel (1 to 512) to a value (0 to 255) and hands the change to every
   // plug-in that asked for DMX changes; `on_failure` hears each plug-in whose call failed.
   // A channel or value out of range raises platform::Error(kInvalidArgument).
@@ -47,6 +54,8 @@ class HostSession {
   com::ComPtr<PluginHelper> helper_;
   platform::ui::ScriptedUi ui_;
   std::vector<std::unique_ptr<LoadedPlugin>> plugins_;
+  std::function<void(const std::string&)> report_;
+  std::unique_ptr<TimedCancel> cancel_;
 };
 
 }  // namespace qorv::host

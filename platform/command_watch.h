@@ -26,4 +26,10 @@ inline constexpr int kWatchTickMilliseconds = 100;
 // nullptr: nobody watches. The caller keeps ownership and resets before destroying it.
 void SetCommandWatcher(CommandWatcher* watcher);
 
+// Ends the command heard now, with everything it started (its process group), as a user who
+// gives up waiting on it: its output ends and it is reported as killed (SIGKILL), so its
+// caller takes its failure path. False when no command is heard. Called from a watcher's
+// call or on the thread that waits for the command.
+bool CancelCurrentCommand();
+
 }  // namespace qorv::platform::process

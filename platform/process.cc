@@ -80,7 +80,10 @@ class FileActions {
   posix_spawn_file_actions_t actions_;
 };
 
-// The child starts with default signal handling and nothing blocked, whatever the host set.
+// The child starts with default signal handling and nothing blocked, whatever the host set,
+// in a session of its own, so that it and whatever it starts can be ended together. A
+// caller that leads a session itself (the command interpreter) keeps its children in its
+// own group.
 class SpawnAttributes {
  public:
   SpawnAttributes() {
@@ -91,7 +94,9 @@ class SpawnAttributes {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes_, &all);
     posix_spawnattr_setsigmask(&attributes_, &none);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const short own_session = getsid(0) == getpid() ? 0 : POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&attributes_,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | own_session);
   }
   ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
   const posix_spawnattr_t* get() const { return &attributes_; }

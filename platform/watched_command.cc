@@ -1,6 +1,7 @@
 #include "platform/watched_command.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,21 @@ void WatchedCommand::Started(pid_t pid, std::string_view command_line) {
 }
 
 WatchedCommand* WatchedCommand::Current() { return current_command; }
+
+void WatchedCommand::Kill() const {
+  if (pid_ <= 0) return;
+  if (getpgid(pid_) == pid_) {
+    killpg(pid_, SIGKILL);
+  } else {
+    kill(pid_, SIGKILL);
+  }
+}
+
+bool CancelCurrentCommand() {
+  if (current_command == nullptr) return false;
+  current_command->Kill();
+  return true;
+}
 
 ssize_t WatchedCommand::Read(int fd, void* buffer, size_t size) {
   while (!ServeOnce(fd, kWatchTickMilliseconds)) {

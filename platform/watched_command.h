@@ -31,6 +31,8 @@ class WatchedCommand {
 
   // The command heard now, or nullptr.
   static WatchedCommand* Current();
+  // Kills the child's process group when it leads one, else the child alone.
+  void Kill() const;
   // Reads `fd` as read(2) does, serving the error pipe and ticks while nothing arrives.
   ssize_t Read(int fd, void* buffer, size_t size);
 

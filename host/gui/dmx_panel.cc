@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kPadding = 10;
 constexpr int kRowHeight = 24;
-constexpr int kFaderWidth = 40;
+constexpr int kFaderWidth = 56;
 constexpr int kLabelHeight = 20;
 constexpr int kStartFieldWidth = 70;
 constexpr int kStartLabelWidth = 90;

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::textcase::EqualIgnoringCase;
 
-constexpr int kWidth = 560;
+constexpr int kWidth = 600;
 constexpr int kHeight = 330;
 constexpr int kPadding = 10;
 constexpr int kButtonHeight = 25;

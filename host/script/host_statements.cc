@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +84,13 @@ void Wait(ScriptContext&, const Statement& statement) {
   ui::RunFor(statement.Number(1, 0, 3'600'000));
 }
 
+// cancel after <ms>
+void Cancel(ScriptContext& context, const Statement& statement) {
+  statement.ExpectWords(2);
+  if (statement.Word(1) != "after") throw StatementError("cancel: expected after <ms>");
+  context.session.CancelLongRunAfter(std::chrono::milliseconds(statement.Number(2, 0, 3'600'000)));
+}
+
 void Echo(ScriptContext& context, const Statement& statement) {
   context.out << statement.Rest(1) << '\n';
 }
@@ -159,7 +167,7 @@ void Files(ScriptContext& context, const Statement& statement) {
 
 constexpr StatementEntry kStatements[] = {
     {"project", Project}, {"answer", Answer},   {"wait", Wait},   {"echo", Echo},
-    {"cat", Cat},         {"members", Members}, {"files", Files},
+    {"cat", Cat},         {"members", Members}, {"files", Files}, {"cancel", Cancel},
 };
 
 }  // namespace

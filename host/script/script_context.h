@@ -21,7 +21,7 @@ struct StatementEntry {
 };
 
 // The statements, by group.
-std::span<const StatementEntry> HostStatements();    // project, answer, wait, echo, cat
+std::span<const StatementEntry> HostStatements();    // project, answer, wait, cancel, echo, cat
 std::span<const StatementEntry> PluginStatements();  // load, info, window, configure, ... dmx
 std::span<const StatementEntry> FormStatements();    // click, type, show
 

@@ -37,6 +37,17 @@ constexpr int kColorGreen = 0x00FF00;
 
 constexpr int kNoTabIndex = -1;
 
+// What the program can change in a control while it runs.
+struct ControlState {
+  std::string text;
+  int value = 0;
+  bool enabled = true;
+  bool visible = true;
+  int fore_color = kColorBlack;
+  std::string tool_tip;
+  bool operator==(const ControlState&) const = default;
+};
+
 // One control of a form with just the members the forms use. Setting a text box's text to
 // a different text raises Change; setting a check box's value, or selecting an option
 // button, raises Click when the value changes, as the windowing toolkit does.
@@ -53,6 +64,7 @@ class Control {
   Control* container() const { return container_; }
   const Rect& rect() const { return rect_; }
   int tab_index() const { return tab_index_; }
+  const ControlState& state() const { return state_; }
 
   // Caption or text.
   const std::string& text() const { return state_.text; }
@@ -84,15 +96,6 @@ class Control {
   void SaveAsDesignState() { initial_ = state_; }
 
  private:
-  struct State {
-    std::string text;
-    int value = 0;
-    bool enabled = true;
-    bool visible = true;
-    int fore_color = kColorBlack;
-    std::string tool_tip;
-  };
-
   // Selects an option button and clears the others in its container; true when it was
   // not selected before.
   bool Select();
@@ -104,8 +107,8 @@ class Control {
   Rect rect_;
   int tab_index_;
   Control* container_;
-  State state_;
-  State initial_;
+  ControlState state_;
+  ControlState initial_;
 };
 
 }  // namespace qorv::platform::ui

@@ -1,7 +1,10 @@
 #include "platform/command_watch.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,13 +25,24 @@ class RecordingWatcher : public CommandWatcher {
     events.push_back("started " + std::string(command_line));
   }
   void Output(std::string_view bytes) override { heard += bytes; }
-  void Waiting() override { ++ticks; }
+  void Waiting() override {
+    ++ticks;
+    if (cancel_when_waiting) cancelled = CancelCurrentCommand();
+  }
   void Ended() override { events.push_back("ended"); }
 
   std::vector<std::string> events;
   std::string heard;
   int ticks = 0;
+  bool cancel_when_waiting = false;
+  bool cancelled = false;
 };
+
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  return !std::getline(stat, line) || line.substr(line.rfind(')') + 2, 1) == "Z";
+}
 
 class CommandWatchTest : public ::testing::Test {
  protected:
@@ -101,6 +115,22 @@ TEST_F(CommandWatchTest, AChildLetGoWithoutWaitingEndsItsWatch) {
         Process::Start(Child("exit 0"), {kNullStream, pipe->write_end.get(), kNullStream});
   }
   EXPECT_EQ(watcher_.events, (std::vector<std::string>{"started " + Child("exit 0"), "ended"}));
+}
+
+// The shell's background child keeps the output open: only ending the whole group ends the
+// read, which would otherwise wait ten minutes.
+TEST_F(CommandWatchTest, ACancelledCommandEndsWithEverythingItStarted) {
+  watcher_.cancel_when_waiting = true;
+  int status = -1;
+  const std::string output = ReadOutput(R"(sh -c "sleep 600 & echo $!; wait")", &status);
+
+  EXPECT_TRUE(watcher_.cancelled);
+  EXPECT_EQ(status, 128 + SIGKILL);
+  ASSERT_FALSE(output.empty());
+  const pid_t background = std::stoi(output);
+  for (int polls = 0; polls < 100 && !Gone(background); ++polls) usleep(50'000);
+  EXPECT_TRUE(Gone(background)) << "the shell's child ends with it";
+  EXPECT_FALSE(CancelCurrentCommand()) << "nothing runs any more";
 }
 
 TEST(ReadPipeTest, WithoutAWatcherReadsPlainly) {

@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/ui/desktop/busy_pointer.h"
+#include "platform/ui/desktop/caption_fit.h"
 #include "platform/ui/desktop/file_chooser.h"
 #include "platform/ui/desktop/message_box.h"
 #include "platform/ui/desktop/title_bar.h"
@@ -17,7 +18,6 @@
 namespace qorv::platform::ui::desktop {
 namespace {
 
-constexpr int kFontSize = 12;
 constexpr int kScreenMargin = 16;
 constexpr int kWindowGap = 12;
 constexpr int kTitleBarAllowance = 32;
@@ -35,7 +35,7 @@ std::string ErrorText(const std::exception& error) {
 }  // namespace
 
 DesktopUi::DesktopUi() {
-  FL_NORMAL_SIZE = kFontSize;
+  FL_NORMAL_SIZE = kDialogFontSize;
   Fl::scheme("gtk+");
   Fl::visual(FL_DOUBLE | FL_INDEX);
   SetBackend(this);

@@ -12,6 +12,8 @@
 
 #include "platform/ui/desktop/desktop_ui.h"
 #include "platform/ui/desktop/frame_box.h"
+#include "platform/ui/desktop/label_box.h"
+#include "platform/ui/desktop/menu_text.h"
 #include "platform/ui/desktop/twips.h"
 #include "platform/ui/desktop/widget_state.h"
 
@@ -25,16 +27,6 @@ std::vector<Control*> InTabOrder(const Form& form) {
   }
   std::ranges::stable_sort(controls, {}, &Control::tab_index);
   return controls;
-}
-
-// A caption as a menu path component: its slashes are no separators.
-std::string MenuPathPart(const std::string& caption) {
-  std::string part;
-  for (char c : caption) {
-    if (c == '/' || c == '\\') part += '\\';
-    part += c;
-  }
-  return part;
 }
 
 template <typename Widget>
@@ -73,15 +65,15 @@ Fl_Widget* FormWindow::WidgetOf(const Control& control) const {
 }
 
 void FormWindow::Refresh() {
-  for (const ControlWidget& shown : widgets_) {
-    if (ShowControlState(*shown.control, *shown.widget)) shown.widget->redraw();
+  for (ControlWidget& entry : widgets_) {
+    if (ShowControlState(*entry.control, entry.shown, *entry.widget)) entry.widget->redraw();
   }
   for (const ControlMenuItem& item : menu_items_) RefreshMenuItem(item);
 }
 
 void FormWindow::AddWidgets() {
   for (Control* control : InTabOrder(form_)) {
-    widgets_.push_back({control, MakeWidget(*control)});
+    widgets_.push_back({control, MakeWidget(*control), std::nullopt});
   }
 }
 
@@ -114,9 +106,7 @@ Fl_Widget* FormWindow::MakeWidget(Control& control) {
       return input;
     }
     case ControlKind::kLabel:
-      widget = Flat(new Fl_Box(x, y, w, h));
-      widget->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
-      return widget;
+      return new LabelBox(x, y, w, h);
     case ControlKind::kFrame:
       return new FrameBox(x, y, w, h);
     case ControlKind::kMenu:
@@ -167,11 +157,22 @@ void FormWindow::RefreshMenuItem(const ControlMenuItem& item) {
   menu_bar_->redraw();
 }
 
+// The widget shows what the user did before the form code runs; Refresh afterwards shows
+// only what that code changed.
+void FormWindow::NoteUserChange(const Control& control) {
+  const auto found = std::ranges::find(widgets_, &control, &ControlWidget::control);
+  if (found != widgets_.end() && found->shown) {
+    TakeUserChange(control, *found->widget, *found->shown);
+  }
+}
+
 void FormWindow::Click(Control& control) {
+  NoteUserChange(control);
   desktop_.RunUserEvent([&control] { control.UserClick(); });
 }
 
 void FormWindow::TextTyped(Control& control, const char* text) {
+  NoteUserChange(control);
   desktop_.RunUserEvent([&control, typed = std::string(text)] { control.set_text(typed); });
 }
 

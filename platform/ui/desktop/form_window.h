@@ -4,6 +4,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Widget.H>
 
+#include <optional>
 #include <vector>
 
 #include "platform/ui/form.h"
@@ -35,6 +36,7 @@ class FormWindow : public Fl_Double_Window {
   struct ControlWidget {
     Control* control;
     Fl_Widget* widget;
+    std::optional<ControlState> shown;  // what the widget last agreed with
   };
   struct ControlMenuItem {
     Control* control;
@@ -45,6 +47,7 @@ class FormWindow : public Fl_Double_Window {
   void AddWidgets();
   void AddMenuBar();
   Fl_Widget* MakeWidget(Control& control);
+  void NoteUserChange(const Control& control);
   void Click(Control& control);
   void TextTyped(Control& control, const char* text);
   void RefreshMenuItem(const ControlMenuItem& item);

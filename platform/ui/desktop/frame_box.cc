@@ -5,7 +5,6 @@
 namespace qorv::platform::ui::desktop {
 namespace {
 
-constexpr int kCaptionIndent = 8;
 constexpr int kCaptionPadding = 2;
 
 }  // namespace

@@ -8,6 +8,9 @@ namespace qorv::platform::ui::desktop {
 // It fills nothing, so the controls inside it stay visible whatever the drawing order.
 class FrameBox : public Fl_Box {
  public:
+  // Where the caption starts, from the frame's left edge.
+  static constexpr int kCaptionIndent = 8;
+
   FrameBox(int x, int y, int width, int height);
 
  protected:

@@ -15,6 +15,8 @@ constexpr size_t kLongestLine = 4096;
 constexpr int kWidth = 460;
 constexpr int kRowHeight = 22;
 constexpr int kPadding = 10;
+constexpr int kButtonWidth = 90;
+constexpr int kButtonHeight = 25;
 
 // The program's file name: the text up to ".exe" (its path may hold blanks), else the
 // first word, without its folder.
@@ -95,6 +97,7 @@ void ProgressWindow::Repaint(bool now) {
   if (!shown()) {
     if (time - started_ < show_after_) return;
     if (!window_) Build();
+    cancel_->activate();
     window_->show();
   } else if (!now && time - painted_ < kRepaintEvery) {
     return;
@@ -108,11 +111,18 @@ void ProgressWindow::Repaint(bool now) {
 }
 
 void ProgressWindow::Build() {
-  window_ =
-      std::make_unique<Fl_Double_Window>(kWidth, 2 * kPadding + 3 * kRowHeight, "Bitte warten");
+  const int button_top = kPadding + 3 * kRowHeight + kPadding;
+  window_ = std::make_unique<Fl_Double_Window>(kWidth, button_top + kButtonHeight + kPadding,
+                                               "Bitte warten");
   tool_ = Row(0);
   line_ = Row(1);
   elapsed_ = Row(2);
+  cancel_ = new Fl_Button(kWidth - kPadding - kButtonWidth, button_top, kButtonWidth, kButtonHeight,
+                          "Abbrechen");
+  cancel_->callback([](Fl_Widget* button, void*) {
+    button->deactivate();
+    process::CancelCurrentCommand();
+  });
   window_->end();
   window_->set_modal();
   window_->callback([](Fl_Widget*, void*) {});  // it goes when the command ends, not before

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 
 #include <chrono>
@@ -15,7 +16,8 @@ namespace qorv::platform::ui::desktop {
 // name, its latest output line and the time since it started, repainted as output
 // arrives and on every tick. It appears only once a command has run for a moment, is
 // modal while it shows (the window that started the command stays blocked, as the
-// command expects), and goes when the command ends.
+// command expects), and goes when the command ends. Its "Abbrechen" ends the command with
+// everything it started; the command's caller then takes its failure path.
 class ProgressWindow : public process::CommandWatcher {
  public:
   static constexpr std::chrono::milliseconds kShowAfter{300};
@@ -46,6 +48,7 @@ class ProgressWindow : public process::CommandWatcher {
   Fl_Box* tool_ = nullptr;
   Fl_Box* line_ = nullptr;
   Fl_Box* elapsed_ = nullptr;
+  Fl_Button* cancel_ = nullptr;
   Clock::time_point started_;
   Clock::time_point painted_;
   std::string tool_name_;

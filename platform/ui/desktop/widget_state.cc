@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/ui/desktop/caption_fit.h"
+
 namespace qorv::platform::ui::desktop {
 namespace {
 
@@ -21,6 +23,7 @@ bool ShowText(const Control& control, Fl_Widget& widget) {
   }
   if (SameText(widget.label(), control.text())) return false;
   widget.copy_label(control.text().c_str());
+  FitCaption(widget);
   return true;
 }
 
@@ -81,15 +84,31 @@ Fl_Color ToFlColor(int color) {
                       static_cast<uchar>((color >> 16) & 0xFF));
 }
 
-bool ShowControlState(const Control& control, Fl_Widget& widget) {
-  // Every part is shown, whatever the earlier ones found.
-  const bool text = ShowText(control, widget);
-  const bool value = ShowValue(control, widget);
-  const bool enabled = ShowEnabled(control, widget);
-  const bool visible = ShowVisible(control, widget);
-  const bool color = ShowColor(control, widget);
-  const bool tip = ShowToolTip(control, widget);
+bool ShowControlState(const Control& control, std::optional<ControlState>& shown,
+                      Fl_Widget& widget) {
+  const ControlState& wanted = control.state();
+  const auto changed = [&](auto ControlState::*part) {
+    return !shown || (*shown).*part != wanted.*part;
+  };
+  // Every changed part is shown, whatever the earlier ones found.
+  const bool text = changed(&ControlState::text) && ShowText(control, widget);
+  const bool value = changed(&ControlState::value) && ShowValue(control, widget);
+  const bool enabled = changed(&ControlState::enabled) && ShowEnabled(control, widget);
+  const bool visible = changed(&ControlState::visible) && ShowVisible(control, widget);
+  const bool color = changed(&ControlState::fore_color) && ShowColor(control, widget);
+  const bool tip = changed(&ControlState::tool_tip) && ShowToolTip(control, widget);
+  shown = wanted;
   return text || value || enabled || visible || color || tip;
+}
+
+void TakeUserChange(const Control& control, const Fl_Widget& widget, ControlState& shown) {
+  if (control.kind() == ControlKind::kTextBox) {
+    const char* typed = static_cast<const Fl_Input&>(widget).value();
+    shown.text = typed == nullptr ? "" : typed;
+  } else if (control.kind() == ControlKind::kCheckBox ||
+             control.kind() == ControlKind::kOptionButton) {
+    shown.value = static_cast<const Fl_Button&>(widget).value() != 0 ? kChecked : kUnchecked;
+  }
 }
 
 }  // namespace qorv::platform::ui::desktop

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <random>
 
 #include "host/prefix/track_list.h"
 #include "tests/archiver/export/export_scenario_fixture.h"
@@ -331,6 +332,64 @@ TEST_F(ExportScenarioTest, AFailedPackingIsReportedAndKeepsTheOldArchive) {
     EXPECT_EQ(TreeOf(platform::winpath::ToHost(kArchiveFolder)).size(), 1u) << "no stray file";
     EXPECT_FALSE(Exists(kStagingRoot));
   }
+}
+
+// A project file of that many bytes that bzip2 cannot shrink, so packing and unpacking it
+// takes seconds.
+void AddLargeProjectFile(std::size_t bytes) {
+  std::mt19937_64 random(bytes);
+  std::string content(bytes, '\0');
+  for (char& byte : content) byte = static_cast<char>(random());
+  WriteBytes(ExampleProjectBase() + ".video", content);
+}
+
+constexpr std::size_t kLargeFile = 32u << 20;
+
+// "Abbrechen" while the packer runs: its failure path, with the old archive kept.
+TEST_F(ExportScenarioTest, ACancelledPackingIsReportedAndKeepsTheOldArchive) {
+  Configure("0");
+  AddLargeProjectFile(kLargeFile);
+  const std::string archive = ArchivePath(".tar.bz2");
+  WriteBytes(archive, "old archive");
+  const std::string script = "project " + ExampleProjectBase() +
+                             "\nload Carrovan\nwindow Carrovan load\nwindow Carrovan show\n"
+                             "cancel after 300\n"
+                             "answer file " +
+                             archive + "\nclick frmMain cmdExport\n";
+  const ProgramRun run = RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(Lines(run.out), Contains(::testing::AllOf(::testing::StartsWith("cancelled "),
+                                                        HasSubstr(" -vcjf "))));
+  EXPECT_THAT(Lines(run.out), Contains(kPackingFailed));
+  EXPECT_THAT(Lines(run.out), ::testing::Not(Contains(kDone)));
+  EXPECT_EQ(Windows(archive), "old archive");
+  EXPECT_EQ(TreeOf(platform::winpath::ToHost(kArchiveFolder)).size(), 1u) << "no stray file";
+  EXPECT_FALSE(Exists(kStagingRoot));
+}
+
+// "Abbrechen" while the unpacker runs: nothing of the archive reaches the installation.
+TEST_F(ExportScenarioTest, ACancelledUnpackingPlacesNothing) {
+  Configure("0");
+  Store("Settings", "ask_where_save_music", "0");
+  AddLargeProjectFile(kLargeFile);
+  const std::string archive = ArchivePath(".tar.bz2");
+  ASSERT_THAT(Lines(Export(archive).out), Contains(kDone));
+  const Tree before = TreeOf(prefix() / "drive_c");
+  const std::string script = "project " + ExampleProjectBase() +
+                             "\nload Carrovan\nwindow Carrovan load\nwindow Carrovan show\n"
+                             "cancel after 300\n"
+                             "answer file " +
+                             archive + "\nclick frmMain cmdImport\n";
+  const ProgramRun run = RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(Lines(run.out),
+              Contains(::testing::AllOf(::testing::StartsWith("cancelled "), HasSubstr(" -xf "))));
+  EXPECT_THAT(Lines(run.out),
+              Contains(R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden" -> ok)"));
+  EXPECT_FALSE(Exists(kStagingRoot));
+  EXPECT_TRUE(TreeOf(prefix() / "drive_c") == before) << "nothing placed, nothing left";
 }
 
 TEST_F(ExportScenarioTest, AnExistingArchiveIsReplacedNotUpdated) {

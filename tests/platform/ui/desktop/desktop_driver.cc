@@ -12,6 +12,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/ui/event_loop.h"
+
 namespace qorv::testing {
 namespace {
 
@@ -19,6 +21,8 @@ constexpr int kSettleRounds = 20;
 constexpr double kSettleSlice = 0.01;
 constexpr double kModalPoll = 0.05;
 constexpr int kModalPolls = 100;
+// How long a person holds the button down for a click.
+constexpr double kClickHold = 0.08;
 
 struct PendingModal {
   std::function<void(Fl_Window&)> act;
@@ -61,11 +65,40 @@ void ServeModal(void* data) {
   pending->act(*modal);
 }
 
-void SendClick(int x, int y) {
-  XTestFakeMotionEvent(fl_display, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(fl_display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(fl_display, 1, False, CurrentTime);
+void SendButton(bool pressed) {
+  XTestFakeButtonEvent(fl_display, 1, pressed ? True : False, CurrentTime);
   XFlush(fl_display);
+}
+
+// Presses the button at that point of the screen and lets a timer of the toolkit release it
+// a person's hold later, so the release comes even when the press opened a loop of its own
+// (a menu). `released`, when given, is set then.
+void HeldClick(int x, int y, bool* released = nullptr) {
+  XTestFakeMotionEvent(fl_display, -1, x, y, CurrentTime);
+  SendButton(true);
+  Fl::add_timeout(
+      kClickHold,
+      [](void* flag) {
+        SendButton(false);
+        if (flag) *static_cast<bool*>(flag) = true;
+      },
+      released);
+}
+
+// What the host's loop does between the toolkit's waits; a modal window's own loop (a box,
+// a dialog, a menu) only waits.
+void ServeLikeTheHost(double seconds) {
+  XSync(fl_display, False);
+  Fl::wait(seconds);
+  if (Fl::modal() == nullptr && Fl::grab() == nullptr) platform::ui::DoEvents();
+}
+
+// A point of the widget, relative to its corner, on the screen.
+std::pair<int, int> ScreenPoint(Fl_Widget& widget, int x, int y) {
+  Fl_Window* window = widget.as_window() ? widget.as_window() : widget.window();
+  const int offset_x = widget.as_window() ? 0 : widget.x();
+  const int offset_y = widget.as_window() ? 0 : widget.y();
+  return {window->x_root() + offset_x + x, window->y_root() + offset_y + y};
 }
 
 std::unique_ptr<uchar[]> ReadPixels(Fl_Window& window) {
@@ -80,19 +113,24 @@ std::unique_ptr<uchar[]> ReadPixels(Fl_Window& window) {
 void DesktopDriver::OpenDisplay() { fl_open_display(); }
 
 void DesktopDriver::Settle() {
-  for (int round = 0; round < kSettleRounds; ++round) {
-    XSync(fl_display, False);
-    Fl::wait(kSettleSlice);
-  }
+  for (int round = 0; round < kSettleRounds; ++round) ServeLikeTheHost(kSettleSlice);
 }
 
 void DesktopDriver::Click(Fl_Widget& widget) { ClickAt(widget, widget.w() / 2, widget.h() / 2); }
 
 void DesktopDriver::ClickAt(Fl_Widget& widget, int x, int y) {
-  Fl_Window* window = widget.as_window() ? widget.as_window() : widget.window();
-  const int offset_x = widget.as_window() ? 0 : widget.x();
-  const int offset_y = widget.as_window() ? 0 : widget.y();
-  ClickScreen(window->x_root() + offset_x + x, window->y_root() + offset_y + y);
+  const auto [screen_x, screen_y] = ScreenPoint(widget, x, y);
+  ClickScreen(screen_x, screen_y);
+}
+
+void DesktopDriver::DoubleClickAt(Fl_Widget& widget, int x, int y) {
+  const auto [screen_x, screen_y] = ScreenPoint(widget, x, y);
+  for (int click = 0; click < 2; ++click) {
+    bool released = false;
+    HeldClick(screen_x, screen_y, &released);
+    while (!released) ServeLikeTheHost(kSettleSlice);
+  }
+  Settle();
 }
 
 void DesktopDriver::Type(const std::string& text) {
@@ -131,7 +169,9 @@ void DesktopDriver::ClickButton(Fl_Window& window, const std::string& caption) {
 }
 
 void DesktopDriver::ClickScreen(int x, int y) {
-  SendClick(x, y);
+  bool released = false;
+  HeldClick(x, y, &released);
+  while (!released) ServeLikeTheHost(kSettleSlice);
   Settle();
 }
 
@@ -154,7 +194,7 @@ void DesktopDriver::ClickScreenLater(int x, int y) {
       return;
     }
     std::unique_ptr<PendingClick> done(click);
-    SendClick(click->x, click->y);
+    HeldClick(click->x, click->y);
   };
   Fl::add_timeout(kModalPoll, serve, new PendingClick{x, y});
 }

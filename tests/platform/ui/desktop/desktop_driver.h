@@ -17,11 +17,15 @@ class DesktopDriver {
  public:
   // Connects the toolkit to the X server that DISPLAY names.
   static void OpenDisplay();
-  // Serves the toolkit's events until the X server has nothing more for it.
+  // Serves events until the X server has nothing more for the toolkit: the toolkit's, and
+  // between its waits the event loop's pass (DoEvents), as the host's loop does.
   static void Settle();
-  // Clicks the middle of the widget (or a point of it, relative to its corner).
+  // Clicks as a person does, pressing, holding about 80 ms and releasing, the middle of
+  // the widget (or a point of it, relative to its corner).
   static void Click(Fl_Widget& widget);
   static void ClickAt(Fl_Widget& widget, int x, int y);
+  // Two such clicks in quick succession at a point of the widget.
+  static void DoubleClickAt(Fl_Widget& widget, int x, int y);
   // Types printable ASCII characters, and "\n" as Enter, into the focused widget.
   static void Type(const std::string& text);
   // What a modal window showed while it was open.

@@ -16,6 +16,7 @@
 #include "platform/ui/desktop/title_bar.h"
 #include "platform/ui/desktop/twips.h"
 #include "platform/ui/desktop/widget_state.h"
+#include "tests/platform/ui/desktop/caption_check.h"
 #include "tests/platform/ui/desktop/desktop_driver.h"
 #include "tests/platform/ui/desktop/xvfb_server.h"
 

@@ -1,10 +1,11 @@
 #include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
-#include <FL/Fl_File_Input.H>
 #include <FL/Fl_Input.H>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -49,6 +50,7 @@ TEST_F(DesktopFormsTest, EveryFormIsDrawnAtItsLayout) {
     SCOPED_TRACE(form->name());
     FormWindow& window = Shown(*form);
     ExpectDrawnAtLayout(window);
+    ExpectCaptionsFit(window);
     Screenshot(window, form->name());
   }
   FormWindow& paths = *desktop().WindowOf(carrovan::frmPath::Instance());
@@ -139,33 +141,149 @@ TEST_F(DesktopFormsTest, TheMenuOpensTheToolPathsWhoseLabelsFollowTheTyping) {
   EXPECT_EQ(Stored("Paths", "zip"), kMissing);
 }
 
+// What a file dialog shows: its folder, its name, its type and the lines of its list.
+struct DialogSeen {
+  std::string folder;
+  std::string name;
+  std::string type;
+  std::vector<std::string> lines;
+  bool up_active = false;
+};
+
+DialogSeen SeenIn(Fl_Window& dialog) {
+  DialogSeen seen;
+  EachChild(dialog, [&](Fl_Widget& widget) {
+    const std::string label = widget.label() ? widget.label() : "";
+    if (auto* choice = dynamic_cast<Fl_Choice*>(&widget)) seen.type = choice->text();
+    if (auto* input = dynamic_cast<Fl_Input*>(&widget)) {
+      (label == "Dateiname:" ? seen.name : seen.folder) = input->value();
+    }
+    if (auto* list = dynamic_cast<Fl_Browser*>(&widget)) {
+      for (int line = 1; line <= list->size(); ++line) seen.lines.emplace_back(list->text(line));
+    }
+    if (label == "Aufwärts") seen.up_active = widget.active();
+  });
+  return seen;
+}
+
+Fl_Widget* LabelledChild(Fl_Window& dialog, const std::string& label) {
+  Fl_Widget* found = nullptr;
+  EachChild(dialog, [&](Fl_Widget& widget) {
+    if (!found && widget.label() && label == widget.label()) found = &widget;
+  });
+  return found;
+}
+
+Fl_Browser* ListOf(Fl_Window& dialog) {
+  Fl_Browser* found = nullptr;
+  EachChild(dialog, [&](Fl_Widget& widget) {
+    if (!found) found = dynamic_cast<Fl_Browser*>(&widget);
+  });
+  return found;
+}
+
 TEST_F(DesktopFormsTest, BrowsingForAToolShowsTheFileDialogAndTakesThePickedFile) {
-  fs::create_directories(prefix.drive_c() / "gnu");
-  const fs::path zip = prefix.drive_c() / "gnu" / "zip.exe";
-  std::ofstream(zip) << "tool";
+  fs::create_directories(prefix.drive_c() / "gnu" / "bin");
+  std::ofstream(prefix.drive_c() / "gnu" / "zip.exe") << "tool";
+  std::ofstream(prefix.drive_c() / "gnu" / "liesmich.txt") << "text";
   Store("Settings", "path_lastpath", R"(C:\gnu\)");
   carrovan::frmPath& paths = carrovan::frmPath::Instance();
   FormWindow& window = Shown(paths);
 
-  std::string filter_shown;
-  std::string name_shown;
+  DialogSeen dialog;
+  DialogSeen in_bin;
   auto seen = DesktopDriver::OnNextModal([&](Fl_Window& chooser) {
-    EachChild(chooser, [&](Fl_Widget& widget) {
-      if (auto* choice = dynamic_cast<Fl_Choice*>(&widget)) filter_shown = choice->text();
-      if (auto* input = dynamic_cast<Fl_File_Input*>(&widget)) name_shown = input->value();
-    });
-    Screenshot(chooser, "file-dialog");
-    DesktopDriver::ClickButton(chooser, "OK");
+    dialog = SeenIn(chooser);
+    ExpectCaptionsFit(chooser);
+    Screenshot(chooser, "file-dialog-open");
+    // A double click on the first line, the folder bin, opens it; "Aufwärts" comes back.
+    DesktopDriver::DoubleClickAt(*ListOf(chooser), 30, 10);
+    in_bin = SeenIn(chooser);
+    DesktopDriver::ClickButton(chooser, "Aufwärts");
+    DesktopDriver::ClickButton(chooser, "Öffnen");
   });
   DesktopDriver::Click(WidgetNamed(window, "cmdZip"));
 
   ASSERT_TRUE(seen->opened);
   EXPECT_EQ(seen->title, "Ort für zip.exe angeben");
-  EXPECT_EQ(filter_shown, "ausführebare Dateien (*.exe)");
-  EXPECT_EQ(name_shown, zip.string()) << "the proposed name in the start folder";
+  EXPECT_THAT(seen->buttons, ElementsAre("Aufwärts", "Öffnen", "Abbrechen"));
+  EXPECT_THAT(seen->boxes, ElementsAre("Suchen in:", "Dateiname:", "Dateityp:"));
+  EXPECT_EQ(dialog.folder, R"(C:\gnu)");
+  EXPECT_EQ(dialog.name, "zip.exe");
+  EXPECT_EQ(dialog.type, "ausführebare Dateien (*.exe)");
+  EXPECT_THAT(dialog.lines, ElementsAre("@b@.bin", "@.zip.exe"))
+      << "folders, then the type's files";
+  EXPECT_EQ(in_bin.folder, R"(C:\gnu\bin)");
   EXPECT_EQ(paths.FindControl("txtPathzip")->text(), R"(C:\gnu\zip.exe)");
   EXPECT_EQ(paths.LastPath(), R"(C:\gnu\)");
   EXPECT_EQ(WidgetNamed(window, "lblZip").labelcolor(), ToFlColor(kColorGreen));
+}
+
+// The user climbs to the drive's root and no further, types Z:\ for the host's root, then a
+// Windows path for the new archive; the chosen type's extension is added.
+TEST_F(DesktopFormsTest, TheSaveDialogGoesByWindowsPaths) {
+  const fs::path quorvane = prefix.drive_c() / "Program Files" / "Quorvane";
+  fs::create_directories(quorvane / "Plugins");
+  for (const char* name : {"alt.tar.bz2", "alt.zip", "notiz.txt"}) std::ofstream(quorvane / name);
+  std::vector<DialogSeen> steps;
+  auto seen = DesktopDriver::OnNextModal([&](Fl_Window& dialog) {
+    steps.push_back(SeenIn(dialog));
+    Screenshot(dialog, "file-dialog-save");
+    DesktopDriver::ClickButton(dialog, "Aufwärts");
+    DesktopDriver::ClickButton(dialog, "Aufwärts");
+    steps.push_back(SeenIn(dialog));
+    DesktopDriver::Click(*LabelledChild(dialog, "Dateiname:"));
+    DesktopDriver::Type("Z:\\\n");
+    steps.push_back(SeenIn(dialog));
+    DesktopDriver::Type("C:\\Program Files\\Quorvane\\neu\n");
+  });
+  const std::optional<std::string> chosen = desktop().ShowFileDialog(
+      {.kind = FileDialogKind::kSave,
+       .title = "Zielort wählen",
+       .file_name = "",
+       .default_ext = "*.tar.bz2",
+       .filter = "BZip2 komprimiertes Archiv (*.tar.bz2)|*.tar.bz2|Zip komprimiertes Archiv "
+                 "(*.zip)|*.zip",
+       .filter_index = 2,
+       .init_dir = R"(C:\Program Files\Quorvane)",
+       .flags = 0});
+
+  ASSERT_TRUE(seen->opened);
+  EXPECT_THAT(seen->buttons, ElementsAre("Aufwärts", "Speichern", "Abbrechen"));
+  EXPECT_THAT(seen->boxes, ElementsAre("Speichern in:", "Dateiname:", "Dateityp:"));
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].folder, R"(C:\Program Files\Quorvane)");
+  EXPECT_EQ(steps[0].type, "Zip komprimiertes Archiv (*.zip)");
+  EXPECT_THAT(steps[0].lines, ElementsAre("@b@.Plugins", "@.alt.zip"));
+  EXPECT_EQ(steps[1].folder, "C:\\");
+  EXPECT_FALSE(steps[1].up_active) << "nothing above the drive";
+  EXPECT_THAT(steps[1].lines, ::testing::Contains("@b@.Program Files"));
+  EXPECT_EQ(steps[2].folder, "Z:\\");
+  EXPECT_THAT(steps[2].lines, ::testing::Contains("@b@.tmp"));
+  EXPECT_EQ(chosen, R"(C:\Program Files\Quorvane\neu.zip)");
+}
+
+TEST_F(DesktopFormsTest, TheFolderBrowserShowsWindowsFoldersOnly) {
+  fs::create_directories(prefix.drive_c() / "Musik");
+  std::ofstream(prefix.drive_c() / "liesmich.txt");
+  DialogSeen browser;
+  auto seen = DesktopDriver::OnNextModal([&](Fl_Window& dialog) {
+    browser = SeenIn(dialog);
+    ExpectCaptionsFit(dialog);
+    Screenshot(dialog, "folder-browser");
+    DesktopDriver::ClickButton(dialog, "OK");
+  });
+  const std::optional<std::string> chosen = desktop().BrowseForFolder(
+      {.title = "Wählen Sie einen Ordner aus:", .options = 1, .root = ""});
+
+  ASSERT_TRUE(seen->opened);
+  EXPECT_EQ(seen->title, "Ordner suchen");
+  EXPECT_THAT(seen->buttons, ElementsAre("Aufwärts", "OK", "Abbrechen"));
+  EXPECT_THAT(seen->boxes, ElementsAre("Wählen Sie einen Ordner aus:", "Suchen in:"));
+  EXPECT_EQ(browser.folder, "C:\\");
+  EXPECT_THAT(browser.lines, ::testing::Contains("@b@.Musik"));
+  EXPECT_THAT(browser.lines, ::testing::Not(::testing::Contains("@.liesmich.txt")));
+  EXPECT_EQ(chosen, "C:\\");
 }
 
 TEST_F(DesktopFormsTest, MessageBoxesShowTheirButtonsAndIcon) {
@@ -232,6 +350,24 @@ TEST_F(DesktopFormsTest, ALongConsoleCommandShowsItsLatestLineAndTheTime) {
   EXPECT_EQ(seen.line, "a music/track01.wav");
   EXPECT_THAT(seen.elapsed, StartsWith("Laufzeit: 0:0"));
   EXPECT_FALSE(desktop().progress().shown()) << "gone once the command has ended";
+}
+
+// The shell's background child keeps the output open: the caller gets its answer only once
+// "Abbrechen" has ended everything the command started.
+TEST_F(DesktopFormsTest, AbbrechenEndsTheCommandAndItsCallerSeesItFail) {
+  Fl::add_timeout(0.8, [](void*) {
+    if (Fl_Window* progress = Fl::modal()) {
+      ExpectCaptionsFit(*progress);
+      DesktopDriver::ClickButton(*progress, "Abbrechen");
+    }
+  });
+  int status = -1;
+  const std::string output = carrovan::RunAndCapture(R"(sh -c "echo packing; sleep 600 & wait")",
+                                                     true, false, true, &status);
+
+  EXPECT_EQ(output, "packing\n");
+  EXPECT_EQ(status, 128 + SIGKILL);
+  EXPECT_FALSE(desktop().progress().shown());
 }
 
 TEST_F(DesktopFormsTest, ErrorsOfAUsersActionAreShownNotThrown) {

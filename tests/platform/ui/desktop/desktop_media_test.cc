@@ -32,6 +32,7 @@ TEST_F(DesktopMediaTest, TheMediaWindowIsDrawnAtItsLayoutAndPlayedWithTheMouse) 
 
   FormWindow& window = Shown(*window_.Get());
   ExpectDrawnAtLayout(window);
+  ExpectCaptionsFit(window);
   EXPECT_STREQ(static_cast<Fl_Input&>(WidgetNamed(window, "TextCommand")).value(), " 101");
 
   DesktopDriver::Click(WidgetNamed(window, "TextServer"));
@@ -76,6 +77,7 @@ TEST_F(DesktopHostTest, TheFadersStartAtTheMediaDeviceAndSetTheirChannels) {
   EXPECT_EQ(panel.start_address(), kStart);
   EXPECT_STREQ(panel.fader(0).label(), "Kanal 101");
   EXPECT_STREQ(panel.fader(3).label(), "Kanal 104");
+  ExpectCaptionsFit(window);
 
   // Below the value box, at the top of the track.
   DesktopDriver::ClickAt(panel.fader(2), panel.fader(2).w() / 2, 32);

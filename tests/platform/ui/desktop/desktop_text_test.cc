@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "platform/ui/desktop/file_chooser.h"
+#include "platform/ui/desktop/file_types.h"
 #include "platform/ui/desktop/progress_window.h"
 #include "tests/platform/scoped_environment.h"
 
@@ -13,16 +14,31 @@ namespace {
 constexpr const char* kArchives =
     "BZip2 komprimiertes Archiv (*.tar.bz2)|*.tar.bz2|Zip komprimiertes Archiv (*.zip)|*.zip";
 
-TEST(ChooserFilterTest, WindowsFilterListsBecomeTheChoosersEntries) {
-  EXPECT_EQ(ChooserFilter(kArchives),
-            "BZip2 komprimiertes Archiv (*.tar.bz2)\tZip komprimiertes Archiv (*.zip)");
-  EXPECT_EQ(ChooserFilter("ausführebare Dateien (*.exe)|*.exe|Alle Dateinen (*.*)|*.**"),
-            "ausführebare Dateien (*.exe)\tAlle Dateinen (*.**)");
-  EXPECT_EQ(ChooserFilter("Bilder|*.png;*.jpg|Alles|*.*"), "Bilder ({*.png,*.jpg})\tAlles (*)");
-  EXPECT_EQ(ChooserFilter(""), "");
+TEST(FileTypesTest, WindowsFilterListsBecomeTheDialogsTypes) {
+  const std::vector<FileType> types = FileTypes(kArchives);
+  ASSERT_EQ(types.size(), 2u);
+  EXPECT_EQ(types[0].description, "BZip2 komprimiertes Archiv (*.tar.bz2)");
+  EXPECT_EQ(types[1].patterns, std::vector<std::string>{"*.zip"});
+  EXPECT_EQ(FileTypes("Bilder|*.png;*.jpg|Rest").size(), 1u) << "a text without patterns";
+  EXPECT_TRUE(FileTypes("").empty());
+
+  struct Case {
+    const char* filter;
+    const char* name;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"A|*.tar.bz2", "Show.TAR.BZ2", true}, {"A|*.tar.bz2", "Show.bz2", false},
+      {"A|*.png;*.jpg", "Bild.jpg", true},   {"A|*.png;*.jpg", "Bild.gif", false},
+      {"A|*.*", "ohne_punkt", true},         {"A|*.**", "zip", true},
+      {"A|*.exe", "zip.exe.txt", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Matches(FileTypes(c.filter).front(), c.name), c.shown) << c.filter << " " << c.name;
+  }
 }
 
-TEST(ChooserFilterTest, ASavedNameWithoutExtensionTakesTheChosenTypes) {
+TEST(FileTypesTest, ASavedNameWithoutExtensionTakesTheChosenTypes) {
   EXPECT_EQ(ExtensionToAdd(kArchives, 1, "*.tar.bz2"), ".tar.bz2");
   EXPECT_EQ(ExtensionToAdd(kArchives, 2, "*.tar.bz2"), ".zip");
   EXPECT_EQ(ExtensionToAdd(kArchives, 7, "*.tar.bz2"), ".tar.bz2") << "no such entry";
