@@ -1,13 +1,7 @@
 # qorv-host installed by cmake --install into a fresh folder lays out a prefix from what was
 # installed with it and runs a script with the archiver there.
 # Called with -DBUILD_DIR=<build tree> -DWORK=<scratch folder>.
-function(run_checked)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN}\nexit status ${status}\n${out}${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../run_checked.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 run_checked(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/install)
