@@ -3,10 +3,13 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include <optional>
 #include <string>
 
+#include "host/dmx_in/dmx_input.h"
 #include "host/gui/host_window.h"
 #include "host/host_session.h"
+#include "host/script/contract_error.h"
 #include "platform/ui/desktop/desktop_ui.h"
 
 namespace qorv::host::gui {
@@ -16,7 +19,15 @@ constexpr int kNoDisplay = 3;
 
 }  // namespace
 
-int RunGui(std::ostream& err) {
+void ShowDmxInput(DmxPanel& panel, DmxInput& input, int32_t channels) {
+  panel.set_channels(channels);
+  panel.set_input([&input](int32_t channel) {
+    return DmxPanel::Input{input.FromOla(channel), input.Received(channel)};
+  });
+  input.set_on_frames([&panel] { panel.ShowChannels(); });
+}
+
+int RunGui(const std::vector<DmxSource>& dmx_in, std::ostream& err) {
   // The toolkit ends the process when it finds no display; asking first lets the host say why.
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -32,6 +43,15 @@ int RunGui(std::ostream& err) {
   platform::ui::desktop::DesktopUi desktop;
   HostWindow window(session, desktop);
   window.LoadInstalledPlugins();
+  std::optional<DmxInput> dmx;
+  if (!dmx_in.empty()) {
+    dmx.emplace(
+        session, dmx_in, [&err](const std::string& line) { err << line << std::endl; },
+        [&err](const LoadedPlugin& plugin, com::HRESULT hr) {
+          err << ErrorLine("dmx." + plugin.name(), hr) << std::endl;
+        });
+    ShowDmxInput(window.dmx_panel(), *dmx, session.helper().dmx().channels());
+  }
   window.show();
   desktop.Run(window);
   return 0;
