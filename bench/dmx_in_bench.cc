@@ -24,6 +24,7 @@
 #include "host/prefix/prefix_builder.h"
 #include "host/script/script_runner.h"
 #include "platform/ui/event_loop.h"
+#include "platform/ui/form.h"
 #include "tests/host/dmx_in/ola_daemon.h"
 #include "tests/platform/loopback_server.h"
 #include "tests/platform/port_lock.h"
@@ -97,8 +98,10 @@ class HostWithMediaRemote {
     });
     ready_ = true;
   }
+  // The plug-in's library and window outlive the session: the next host starts afresh.
   ~HostWithMediaRemote() {
     session_.TerminatePlugins([](auto&, auto) {});
+    if (ui::Form* window = ui::FindLoadedForm("VidmoorForm")) window->Unload();
   }
 
   bool ready() const { return ready_; }
@@ -203,7 +206,7 @@ void BM_HostProcessorTimePerFrameAt44FramesOn4Universes(benchmark::State& state)
     desk.join();
     PumpUntil([&] { return host.received() >= sent / 4 * kCommandBytes; });
     const double cpu = ThreadCpuMicroseconds() - cpu_before;
-    state.counters["frames"] = sent;
+    state.counters["frames"] = sent.load();
     state.counters["first_universe_commands"] =
         static_cast<double>(host.received() / kCommandBytes);
     state.counters["cpu_us_per_frame"] = sent > 0 ? cpu / sent : 0;

@@ -43,9 +43,13 @@ void HostSession::SendDmx(int32_t channel, int32_t value, const FailureReport& o
 void HostSession::SendDmxFrame(std::span<const DmxChange> changes,
                                const FailureReport& on_failure) {
   for (const DmxChange& change : changes) helper_->dmx().Set(change.channel, change.value);
+  // Asked once a frame: a frame from a desk may change every channel.
+  std::vector<LoadedPlugin*> listeners;
+  for (const auto& plugin : plugins_) {
+    if (plugin->WantsMessage(com::kMessageDmxChange)) listeners.push_back(plugin.get());
+  }
   for (const DmxChange& change : changes) {
-    for (const auto& plugin : plugins_) {
-      if (!plugin->WantsMessage(com::kMessageDmxChange)) continue;
+    for (LoadedPlugin* plugin : listeners) {
       int32_t message = com::kMessageDmxChange;
       int32_t arg1 = change.channel;
       int32_t arg2 = change.value;
