@@ -29,6 +29,17 @@ using Frame = std::vector<std::pair<int, uint8_t>>;
 
 constexpr uint16_t kMediaPort = 12679;
 
+// What a shell command prints on standard output.
+std::string RunQuietly(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+    pclose(pipe);
+  }
+  return output;
+}
+
 bool PumpUntil(const std::function<bool()>& done, milliseconds timeout = milliseconds(10'000)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
@@ -235,6 +246,26 @@ TEST_F(DmxInputTest, ADaemonThatStopsAndComesBackIsTakenUpAgain) {
   ASSERT_TRUE(desk.Send(1, {{102, 4}, {101, 40}}));
   EXPECT_EQ(Received(8), "load  4|");
   EXPECT_EQ(std::ranges::count(reported_, stopped), 1);
+}
+
+// What the tests start must not reach beyond the loopback interface: every socket the
+// daemon holds, as ss lists them, is bound to 127.0.0.1.
+TEST(OlaDaemonTest, TheTestsDaemonListensOnTheLoopbackInterfaceOnly) {
+  OlaDaemon daemon(FreeLoopbackPort());
+  ASSERT_TRUE(daemon.running()) << daemon.Log();
+  const std::string listed = RunQuietly("ss -H -tuapn");
+  const std::string owner = "pid=" + std::to_string(daemon.pid()) + ",";
+  std::vector<std::string> sockets;
+  for (const std::string& line : Lines(listed)) {
+    if (line.find(owner) != std::string::npos) sockets.push_back(line);
+  }
+  ASSERT_FALSE(sockets.empty()) << listed;
+  for (const std::string& line : sockets) {
+    std::istringstream words(line);
+    std::string protocol, state, received, sent, local;
+    words >> protocol >> state >> received >> sent >> local;
+    EXPECT_THAT(local, ::testing::StartsWith("127.0.0.1:")) << line;
+  }
 }
 
 TEST(DmxSourceTest, ReadsOlaUniversesWithAnOptionalPort) {

@@ -93,6 +93,7 @@ class OlaDaemon {
 
   uint16_t port() const { return port_; }
   bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   // Starts the daemon and waits, at most ten seconds, until it takes connections; false
   // when it does not.
