@@ -121,14 +121,7 @@ int RunScript(const std::string& script_name, const std::vector<DmxSource>& dmx_
     throw std::runtime_error("run: " + problem);
   }
   HostSession session([&out](const std::string& line) { out << line << '\n'; });
-  std::optional<DmxInput> dmx;
-  if (!dmx_in.empty()) {
-    dmx.emplace(
-        session, dmx_in, [&err](const std::string& line) { err << line << std::endl; },
-        [&out](const LoadedPlugin& plugin, com::HRESULT hr) {
-          out << ErrorLine("dmx." + plugin.name(), hr) << std::endl;
-        });
-  }
+  const std::unique_ptr<DmxInput> dmx = OpenDmxInput(session, dmx_in, err, out);
   ScriptRunner runner(session, out, err);
   const int status = runner.Run(script_name == "-" ? in : file);
   if (dmx) TakeDmxUntilInterrupted(session, out);

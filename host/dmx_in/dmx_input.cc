@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "host/script/contract_error.h"
+
 namespace qorv::host {
 namespace {
 
@@ -96,6 +98,16 @@ void DmxInput::HandOnFrame(const Frame& frame) {
     if (table.Value(channel) != value) changes.push_back({channel, value});
   }
   if (!changes.empty()) session_.SendDmxFrame(changes, on_failure_);
+}
+
+std::unique_ptr<DmxInput> OpenDmxInput(HostSession& session, const std::vector<DmxSource>& sources,
+                                       std::ostream& lines, std::ostream& failures) {
+  if (sources.empty()) return nullptr;
+  return std::make_unique<DmxInput>(
+      session, sources, [&lines](const std::string& line) { lines << line << std::endl; },
+      [&failures](const LoadedPlugin& plugin, com::HRESULT hr) {
+        failures << ErrorLine("dmx." + plugin.name(), hr) << std::endl;
+      });
 }
 
 }  // namespace qorv::host

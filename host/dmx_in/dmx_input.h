@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,5 +66,11 @@ class DmxInput {
   bool handing_on_ = false;
   std::vector<std::unique_ptr<OlaLink>> links_;
 };
+
+// The DMX input that `sources` ask for, none when they are empty. Its lines for the user go
+// to `lines`; a plug-in's failure to handle a change goes to `failures` as the line a script
+// prints for it.
+std::unique_ptr<DmxInput> OpenDmxInput(HostSession& session, const std::vector<DmxSource>& sources,
+                                       std::ostream& lines, std::ostream& failures);
 
 }  // namespace qorv::host

@@ -3,13 +3,11 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
-#include <optional>
 #include <string>
 
 #include "host/dmx_in/dmx_input.h"
 #include "host/gui/host_window.h"
 #include "host/host_session.h"
-#include "host/script/contract_error.h"
 #include "platform/ui/desktop/desktop_ui.h"
 
 namespace qorv::host::gui {
@@ -43,15 +41,8 @@ int RunGui(const std::vector<DmxSource>& dmx_in, std::ostream& err) {
   platform::ui::desktop::DesktopUi desktop;
   HostWindow window(session, desktop);
   window.LoadInstalledPlugins();
-  std::optional<DmxInput> dmx;
-  if (!dmx_in.empty()) {
-    dmx.emplace(
-        session, dmx_in, [&err](const std::string& line) { err << line << std::endl; },
-        [&err](const LoadedPlugin& plugin, com::HRESULT hr) {
-          err << ErrorLine("dmx." + plugin.name(), hr) << std::endl;
-        });
-    ShowDmxInput(window.dmx_panel(), *dmx, session.helper().dmx().channels());
-  }
+  const std::unique_ptr<DmxInput> dmx = OpenDmxInput(session, dmx_in, err, err);
+  if (dmx) ShowDmxInput(window.dmx_panel(), *dmx, session.helper().dmx().channels());
   window.show();
   desktop.Run(window);
   return 0;

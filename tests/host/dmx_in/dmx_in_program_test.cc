@@ -31,7 +31,9 @@ bool Eventually(const std::function<bool()>& done) {
 // qorv-host run with DMX from OLA: the script plays the media remote against the stand-in
 // media server, the host goes on taking frames after the script's last statement, and an
 // interrupt ends it as the end of a script does, the plug-ins terminated.
-TEST_F(PrefixTest, RunTakesFramesAfterTheScriptUntilInterrupted) {
+class DmxInRunTest : public PrefixTest {};
+
+TEST_F(DmxInRunTest, RunTakesFramesAfterTheScriptUntilInterrupted) {
   PrefixBuilder(BuiltPrograms()).Build();
   const qorv::testing::PortLock port_lock(12679);
   vidmoor::testing::MediaServerProcess server(work() / "received.txt");
