@@ -98,11 +98,13 @@ void CheckScriptFile(const fs::path& script) {
 }
 
 // With DMX input, the host goes on taking frames after the script until it is
-// interrupted; then the plug-ins are terminated in load order.
-void TakeDmxUntilInterrupted(HostSession& session, std::ostream& out) {
+// interrupted; then it stops taking them and terminates the plug-ins in load order.
+void TakeDmxUntilInterrupted(std::unique_ptr<DmxInput> dmx, HostSession& session,
+                             std::ostream& out) {
   constexpr int kIdleWaitMilliseconds = 1000;
   const InterruptWatch interrupt;
   while (!interrupt.interrupted()) platform::ui::DoEventsWaiting(kIdleWaitMilliseconds);
+  dmx.reset();
   session.TerminatePlugins([&out](const LoadedPlugin& plugin, com::HRESULT hr) {
     out << ErrorLine("term." + plugin.name(), hr) << '\n';
   });
@@ -121,10 +123,10 @@ int RunScript(const std::string& script_name, const std::vector<DmxSource>& dmx_
     throw std::runtime_error("run: " + problem);
   }
   HostSession session([&out](const std::string& line) { out << line << '\n'; });
-  const std::unique_ptr<DmxInput> dmx = OpenDmxInput(session, dmx_in, err, out);
+  std::unique_ptr<DmxInput> dmx = OpenDmxInput(session, dmx_in, err, out);
   ScriptRunner runner(session, out, err);
   const int status = runner.Run(script_name == "-" ? in : file);
-  if (dmx) TakeDmxUntilInterrupted(session, out);
+  if (dmx) TakeDmxUntilInterrupted(std::move(dmx), session, out);
   return status;
 }
 
