@@ -1,17 +1,18 @@
 #include "host/dmx_in/ola_link.h"
 
-#include <fcntl.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <ola/Callback.h>
 #include <ola/DmxBuffer.h>
 #include <ola/client/OlaClient.h>
-#include <ola/network/IPV4Address.h>
-#include <ola/network/SocketAddress.h>
 #include <ola/network/TCPSocket.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 #include "host/dmx_in/dmx_source.h"
@@ -21,10 +22,37 @@ namespace qorv::host {
 namespace {
 
 constexpr time_t kRetrySeconds = 2;
+// The loopback interface completes a connection within microseconds; a daemon that does not
+// take it within this long counts as not answering.
+constexpr int kConnectMilliseconds = 250;
 
 std::string ChannelRange(int slot) {
   const int32_t first = slot * DmxUniverse::kChannels + 1;
   return std::to_string(first) + "-" + std::to_string(first + DmxUniverse::kChannels - 1);
+}
+
+// A connection to the daemon, non-blocking and closed on exec (console tools the plug-ins
+// start must not keep it open); none when nothing takes it in time, so a connect never
+// holds up the user-interface thread for long.
+std::unique_ptr<ola::network::TCPSocket> ConnectAtOnce(uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  auto connection = std::make_unique<ola::network::TCPSocket>(fd);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    return connection;
+  }
+  pollfd connecting{.fd = fd, .events = POLLOUT, .revents = 0};
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (errno != EINPROGRESS || poll(&connecting, 1, kConnectMilliseconds) != 1 ||
+      getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+    return nullptr;
+  }
+  return connection;
 }
 
 }  // namespace
@@ -46,15 +74,9 @@ void OlaLink::Start() {
   Retry();
 }
 
-// A refused connection on the loopback interface fails at once, so the connect never
-// holds up the user-interface thread.
 bool OlaLink::Connect() {
-  const ola::network::IPV4SocketAddress address(ola::network::IPV4Address::Loopback(), port_);
-  std::unique_ptr<ola::network::TCPSocket> socket(ola::network::TCPSocket::Connect(address));
+  std::unique_ptr<ola::network::TCPSocket> socket = ConnectAtOnce(port_);
   if (!socket) return false;
-  // Console tools the plug-ins start must not keep the daemon's connection open.
-  fcntl(socket->ReadDescriptor(), F_SETFD, FD_CLOEXEC);
-  socket->SetReadNonBlocking();
   auto client = std::make_unique<ola::client::OlaClient>(socket.get());
   if (!client->Setup()) return false;
   socket_ = std::move(socket);
