@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/latencies.h"
 #include "contract/com_object.h"
 #include "host/objects/plugin_helper.h"
 #include "mediaremote/vidmoor_form.h"
@@ -24,6 +25,8 @@ using qorv::testing::LoopbackServer;
 namespace com = qorv::com;
 namespace vidmoor = qorv::vidmoor;
 using Clock = std::chrono::steady_clock;
+using qorv::bench::MicrosecondsSince;
+using qorv::bench::ReportLatencies;
 
 constexpr int32_t kStart = 101;
 
@@ -49,22 +52,6 @@ struct MediaRemote {
     plugin->MessageHandle(&msg, &channel, &value, &result);
   }
 };
-
-// Median and 99th percentile of the measured latencies, in microseconds.
-void ReportLatencies(benchmark::State& state, std::vector<double>& microseconds) {
-  if (microseconds.empty()) return;
-  std::ranges::sort(microseconds);
-  const auto at = [&](double share) {
-    return microseconds[std::min(microseconds.size() - 1,
-                                 static_cast<size_t>(share * microseconds.size()))];
-  };
-  state.counters["p50_us"] = at(0.50);
-  state.counters["p99_us"] = at(0.99);
-}
-
-double MicrosecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
 
 void BM_MessageHandleOutsideTheFourChannels(benchmark::State& state) {
   MediaRemote remote;

@@ -207,7 +207,9 @@ std::string DemoScript(const std::string& project_base) {
          << "click VidmoorForm CommandDisconnect\n"
          << "show VidmoorForm LabelDebug\n"
          << "window VidmoorPlugin hide\n"
-         << "term VidmoorPlugin\n";
+         << "term VidmoorPlugin\n"
+         << "echo (to play it from a lighting desk through OLA: start olad, then run a script "
+            "with qorv-host run --dmx-in ola:1 SCRIPT; the README says how)\n";
   return script.str();
 }
 

@@ -8,14 +8,18 @@
 #include <stdexcept>
 
 #include "host/demo.h"
+#include "host/dmx_in/dmx_input.h"
 #include "host/gui/gui_command.h"
 #include "host/host_session.h"
+#include "host/interrupt_watch.h"
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
 #include "host/prefix/prefix_builder.h"
 #include "host/prefix/prefix_check.h"
+#include "host/script/contract_error.h"
 #include "host/script/script_runner.h"
 #include "platform/child_locale.h"
+#include "platform/ui/event_loop.h"
 #include "platform/winpath.h"
 
 namespace qorv::host {
@@ -28,9 +32,9 @@ constexpr int kCommandFailed = 3;
 
 constexpr std::string_view kUsage =
     "usage: qorv-host init-prefix DIR [--example]\n"
-    "       qorv-host [--prefix DIR] run SCRIPT|-\n"
+    "       qorv-host [--prefix DIR] run [--dmx-in ola:UNIVERSE[@PORT]]... SCRIPT|-\n"
     "       qorv-host demo [--keep]\n"
-    "       qorv-host gui [--prefix DIR]\n"
+    "       qorv-host gui [--prefix DIR] [--dmx-in ola:UNIVERSE[@PORT]]...\n"
     "       qorv-host --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -44,6 +48,11 @@ constexpr std::string_view kHelp =
     "                   --keep leaves it in place\n"
     "  gui              open the host as a window on the desktop, with the plug-ins of the\n"
     "                   prefix, their windows and settings, a project and DMX faders\n"
+    "  --dmx-in ola:UNIVERSE[@PORT]\n"
+    "                   (run, gui; up to 4 times) take the DMX values of that universe\n"
+    "                   of the OLA daemon (olad) on 127.0.0.1, port 9010 unless given;\n"
+    "                   the first universe feeds channels 1-512, the second 513-1024, ...\n"
+    "                   run then goes on after the script until interrupted (Ctrl-C)\n"
     "\n"
     "Exit status: 0 success, 1 a script statement failed, 2 a usage error, 3 the command\n"
     "failed.\n";
@@ -89,8 +98,22 @@ void CheckScriptFile(const fs::path& script) {
   if (!fs::exists(script)) throw std::runtime_error("run: no script " + script.string());
 }
 
-int RunScript(const std::string& script_name, std::istream& in, std::ostream& out,
-              std::ostream& err) {
+// With DMX input, the host goes on taking frames after the script until it is
+// interrupted; then it stops taking them and terminates the plug-ins in load order.
+void TakeDmxUntilInterrupted(std::unique_ptr<DmxInput> dmx, HostSession& session,
+                             std::ostream& out) {
+  constexpr int kIdleWaitMilliseconds = 1000;
+  const InterruptWatch interrupt;
+  while (!interrupt.interrupted()) platform::ui::DoEventsWaiting(kIdleWaitMilliseconds);
+  dmx.reset();
+  session.TerminatePlugins([&out](const LoadedPlugin& plugin, com::HRESULT hr) {
+    out << ErrorLine("term." + plugin.name(), hr) << '\n';
+  });
+  out.flush();
+}
+
+int RunScript(const std::string& script_name, const std::vector<DmxSource>& dmx_in,
+              std::istream& in, std::ostream& out, std::ostream& err) {
   std::ifstream file;
   if (script_name != "-") {
     CheckScriptFile(script_name);
@@ -101,21 +124,59 @@ int RunScript(const std::string& script_name, std::istream& in, std::ostream& ou
     throw std::runtime_error("run: " + problem);
   }
   HostSession session([&out](const std::string& line) { out << line << '\n'; });
+  std::unique_ptr<DmxInput> dmx = OpenDmxInput(session, dmx_in, err, out);
   ScriptRunner runner(session, out, err);
-  return runner.Run(script_name == "-" ? in : file);
+  const int status = runner.Run(script_name == "-" ? in : file);
+  if (dmx) TakeDmxUntilInterrupted(std::move(dmx), session, out);
+  return status;
+}
+
+// What follows run's or gui's command word: each "--dmx-in SOURCE", gui's "--prefix DIR",
+// and the words left (run's script).
+struct CommandOptions {
+  std::vector<DmxSource> dmx_in;
+  std::vector<std::string> words;
+};
+
+CommandOptions ReadOptions(const std::vector<std::string>& arguments, bool takes_prefix) {
+  CommandOptions options;
+  for (size_t index = 1; index < arguments.size(); ++index) {
+    const std::string& word = arguments[index];
+    const bool has_value = index + 1 < arguments.size();
+    if (word == "--dmx-in") {
+      if (!has_value) throw UsageError("--dmx-in needs ola:UNIVERSE or ola:UNIVERSE@PORT");
+      try {
+        options.dmx_in.push_back(ParseDmxSource(arguments[++index]));
+      } catch (const std::invalid_argument& error) {
+        throw UsageError(error.what());
+      }
+    } else if (word == "--prefix" && takes_prefix && has_value) {
+      UsePrefix(arguments[++index]);
+    } else {
+      options.words.push_back(word);
+    }
+  }
+  if (options.dmx_in.size() > static_cast<size_t>(DmxUniverse::kMostUniverses)) {
+    throw UsageError("--dmx-in may be given at most " +
+                     std::to_string(DmxUniverse::kMostUniverses) + " times");
+  }
+  return options;
 }
 
 std::optional<int> RunCommand(const std::vector<std::string>& arguments, std::istream& in,
                               std::ostream& out, std::ostream& err) {
   const size_t count = arguments.size();
   const std::string command = count == 0 ? "" : arguments[0];
-  if (command == "run" && count == 2) return RunScript(arguments[1], in, out, err);
+  if (command == "run" || command == "gui") {
+    const CommandOptions options = ReadOptions(arguments, command == "gui");
+    if (command == "run" && options.words.size() == 1) {
+      return RunScript(options.words[0], options.dmx_in, in, out, err);
+    }
+    if (command == "gui" && options.words.empty()) return gui::RunGui(options.dmx_in, err);
+    return std::nullopt;
+  }
   if (command == "demo" && (count == 1 || (count == 2 && arguments[1] == "--keep"))) {
     return RunDemo(out, err, count == 2 ? KeepDemo::kYes : KeepDemo::kNo);
-  }
-  if (command == "gui" && (count == 1 || (count == 3 && arguments[1] == "--prefix"))) {
-    if (count == 3) UsePrefix(arguments[2]);
-    return gui::RunGui(err);
   }
   if (command == "init-prefix" && (count == 2 || (count == 3 && arguments[2] == "--example"))) {
     return InitPrefix(arguments, out);

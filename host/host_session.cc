@@ -42,17 +42,35 @@ LoadedPlugin& HostSession::Load(std::string_view name) {
   return *plugins_.back();
 }
 
-void HostSession::SendDmx(
-    int32_t channel, int32_t value,
-    const std::function<void(const LoadedPlugin&, com::HRESULT)>& on_failure) {
-  helper_->dmx().Set(channel, value);
+void HostSession::SendDmx(int32_t channel, int32_t value, const FailureReport& on_failure) {
+  const DmxChange change{channel, value};
+  SendDmxFrame({&change, 1}, on_failure);
+}
+
+void HostSession::SendDmxFrame(std::span<const DmxChange> changes,
+                               const FailureReport& on_failure) {
+  for (const DmxChange& change : changes) helper_->dmx().Set(change.channel, change.value);
+  // Asked once a frame: a frame from a desk may change every channel.
+  std::vector<LoadedPlugin*> listeners;
   for (const auto& plugin : plugins_) {
-    if (!plugin->WantsMessage(com::kMessageDmxChange)) continue;
-    int32_t message = com::kMessageDmxChange;
-    int32_t arg1 = channel;
-    int32_t arg2 = value;
-    int32_t result = 0;
-    const com::HRESULT hr = plugin->plugin().MessageHandle(&message, &arg1, &arg2, &result);
+    if (plugin->WantsMessage(com::kMessageDmxChange)) listeners.push_back(plugin.get());
+  }
+  for (const DmxChange& change : changes) {
+    for (LoadedPlugin* plugin : listeners) {
+      int32_t message = com::kMessageDmxChange;
+      int32_t arg1 = change.channel;
+      int32_t arg2 = change.value;
+      int32_t result = 0;
+      const com::HRESULT hr = plugin->plugin().MessageHandle(&message, &arg1, &arg2, &result);
+      if (com::Failed(hr)) on_failure(*plugin, hr);
+    }
+  }
+}
+
+void HostSession::TerminatePlugins(const FailureReport& on_failure) {
+  for (const auto& plugin : plugins_) {
+    com::VARIANT_BOOL result = com::VARIANT_FALSE;
+    const com::HRESULT hr = plugin->plugin().Term(&result);
     if (com::Failed(hr)) on_failure(*plugin, hr);
   }
 }

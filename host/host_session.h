@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +43,26 @@ class HostSession {
   // earlier such request.
   void CancelLongRunAfter(std::chrono::milliseconds after);
 
-  // Sets a DMX channel (1 to 512) to a value (0 to 255) and hands the change to every
-  // plug-in that asked for DMX changes; `on_failure` hears each plug-in whose call failed.
-  // A channel or value out of range raises platform::Error(kInvalidArgument).
-  void SendDmx(int32_t channel, int32_t value,
-               const std::function<void(const LoadedPlugin&, com::HRESULT)>& on_failure);
+  using FailureReport = std::function<void(const LoadedPlugin&, com::HRESULT)>;
+
+  // Sets a DMX channel (1 to helper().dmx().channels()) to a value (0 to 255) and hands the
+  // change to every plug-in that asked for DMX changes; `on_failure` hears each plug-in
+  // whose call failed. A channel or value out of range raises
+  // platform::Error(kInvalidArgument).
+  void SendDmx(int32_t channel, int32_t value, const FailureReport& on_failure);
+
+  struct DmxChange {
+    int32_t channel;
+    int32_t value;
+  };
+  // A frame of changes: sets every channel first, then hands the changes one by one, in
+  // order, as SendDmx does. A plug-in that reads another channel of the frame while it
+  // handles one (the two bytes of a seek position) sees the whole frame. Changes after
+  // one out of range are not made.
+  void SendDmxFrame(std::span<const DmxChange> changes, const FailureReport& on_failure);
+
+  // Calls Term on every loaded plug-in, in load order.
+  void TerminatePlugins(const FailureReport& on_failure);
 
  private:
   LoadedPlugin* Find(std::string_view name) const;

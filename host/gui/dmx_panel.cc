@@ -12,6 +12,8 @@ constexpr int kFaderWidth = 56;
 constexpr int kLabelHeight = 20;
 constexpr int kStartFieldWidth = 70;
 constexpr int kStartLabelWidth = 90;
+// The line under a fader's label that shows what OLA sent.
+constexpr int kInputLineHeight = 16;
 
 }  // namespace
 
@@ -25,7 +27,7 @@ DmxPanel::DmxPanel(int x, int y, int width, int height,
   align(FL_ALIGN_TOP_LEFT);
   start_ = new Fl_Spinner(x + kPadding + kStartLabelWidth, y + kPadding, kStartFieldWidth,
                           kRowHeight, "Startadresse");
-  start_->range(1, kHighestStart);
+  start_->range(1, HighestStart());
   start_->step(1);
   start_->value(1);
   start_->callback([](Fl_Widget*, void* panel) { static_cast<DmxPanel*>(panel)->ShowChannels(); },
@@ -58,15 +60,44 @@ DmxPanel::DmxPanel(int x, int y, int width, int height,
 int32_t DmxPanel::start_address() const { return static_cast<int32_t>(start_->value()); }
 
 void DmxPanel::set_start_address(int32_t address) {
-  start_->value(std::clamp<int32_t>(address, 1, kHighestStart));
+  start_->value(std::clamp<int32_t>(address, 1, HighestStart()));
   ShowChannels();
 }
 
+int32_t DmxPanel::HighestStart() const { return channels_ - kFaders + 1; }
+
+void DmxPanel::set_channels(int32_t channels) {
+  channels_ = channels;
+  start_->range(1, HighestStart());
+  set_start_address(start_address());
+}
+
+void DmxPanel::set_input(std::function<Input(int32_t)> input_of) {
+  if (!input_of_) {
+    for (Fl_Value_Slider* fader : faders_) {
+      fader->size(fader->w(), fader->h() - kInputLineHeight);
+    }
+  }
+  input_of_ = std::move(input_of);
+  ShowChannels();
+}
+
+// A channel from OLA has its label in blue and, on a second line, the value the last frame
+// brought ("OLA -" before the first).
 void DmxPanel::ShowChannels() {
   for (int index = 0; index < kFaders; ++index) {
     const int32_t channel = start_address() + index;
-    std::snprintf(labels_[index], sizeof labels_[index], "Kanal %d", channel);
+    const Input input = input_of_ ? input_of_(channel) : Input{};
+    if (!input.from_ola) {
+      std::snprintf(labels_[index], sizeof labels_[index], "Kanal %d", channel);
+    } else if (input.received) {
+      std::snprintf(labels_[index], sizeof labels_[index], "Kanal %d\nOLA %d", channel,
+                    *input.received);
+    } else {
+      std::snprintf(labels_[index], sizeof labels_[index], "Kanal %d\nOLA -", channel);
+    }
     faders_[index]->label(labels_[index]);
+    faders_[index]->labelcolor(input.from_ola ? FL_DARK_BLUE : FL_FOREGROUND_COLOR);
     faders_[index]->value(value_of_(channel));
   }
   redraw();

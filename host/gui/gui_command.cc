@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "host/dmx_in/dmx_input.h"
 #include "host/gui/host_window.h"
 #include "host/host_session.h"
 #include "platform/ui/desktop/desktop_ui.h"
@@ -16,7 +17,15 @@ constexpr int kNoDisplay = 3;
 
 }  // namespace
 
-int RunGui(std::ostream& err) {
+void ShowDmxInput(DmxPanel& panel, DmxInput& input, int32_t channels) {
+  panel.set_channels(channels);
+  panel.set_input([&input](int32_t channel) {
+    return DmxPanel::Input{input.FromOla(channel), input.Received(channel)};
+  });
+  input.set_on_frames([&panel] { panel.ShowChannels(); });
+}
+
+int RunGui(const std::vector<DmxSource>& dmx_in, std::ostream& err) {
   // The toolkit ends the process when it finds no display; asking first lets the host say why.
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -32,6 +41,8 @@ int RunGui(std::ostream& err) {
   platform::ui::desktop::DesktopUi desktop;
   HostWindow window(session, desktop);
   window.LoadInstalledPlugins();
+  const std::unique_ptr<DmxInput> dmx = OpenDmxInput(session, dmx_in, err, err);
+  if (dmx) ShowDmxInput(window.dmx_panel(), *dmx, session.helper().dmx().channels());
   window.show();
   desktop.Run(window);
   return 0;

@@ -1,13 +1,19 @@
 #include "host/objects/dmx_universe.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/error.h"
 
 namespace qorv::host {
 
-size_t DmxUniverse::IndexOf(int32_t channel) {
-  if (channel < 1 || channel > kChannels) {
+void DmxUniverse::set_universes(int universes) {
+  const int kept = std::clamp(universes, 1, kMostUniverses);
+  values_.resize(static_cast<size_t>(kept) * kChannels);
+}
+
+size_t DmxUniverse::IndexOf(int32_t channel) const {
+  if (channel < 1 || channel > channels()) {
     throw platform::Error(platform::kInvalidArgument, "no DMX channel " + std::to_string(channel));
   }
   return static_cast<size_t>(channel - 1);

@@ -1,25 +1,34 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qorv::host {
 
-// The current values of the 512 channels of one DMX universe, all 0 at start.
+// The current values of the host's DMX channels, all 0 at start: one universe of 512
+// channels, or several one after the other when DMX comes in on more than one (the second
+// universe's first channel is 513).
 class DmxUniverse {
  public:
   static constexpr int32_t kChannels = 512;
+  static constexpr int kMostUniverses = 4;
 
-  // Channels count from 1; values are 0 to 255. Anything else raises
+  DmxUniverse() : values_(kChannels) {}
+
+  // Extends the table to `universes` (1 to kMostUniverses) universes; new channels are 0.
+  void set_universes(int universes);
+  int32_t channels() const { return static_cast<int32_t>(values_.size()); }
+
+  // Channels count from 1 to channels(); values are 0 to 255. Anything else raises
   // platform::Error(kInvalidArgument).
   int32_t Value(int32_t channel) const;
   void Set(int32_t channel, int32_t value);
 
  private:
-  static size_t IndexOf(int32_t channel);
+  size_t IndexOf(int32_t channel) const;
 
-  std::array<uint8_t, kChannels> values_{};
+  std::vector<uint8_t> values_;
 };
 
 }  // namespace qorv::host

@@ -20,7 +20,7 @@ class PluginHelper final : public com::ComObject<com::IQorvPluginHelper> {
 
   com::HRESULT get_project(com::IQorvProject** project) override;
   com::HRESULT get_Devices(com::IQorvDevices** devices) override;
-  // A channel outside 1 to 512 fails with the invalid-argument error.
+  // A channel outside 1 to dmx().channels() fails with the invalid-argument error.
   com::HRESULT ReadChannel(int32_t* channel, int32_t* value) override;
 
  private:

@@ -134,7 +134,7 @@ void PluginCall(ScriptContext& context, const Statement& statement) {
 
 void Dmx(ScriptContext& context, const Statement& statement) {
   statement.ExpectWords(2);
-  const int32_t channel = statement.Number(1, 1, DmxUniverse::kChannels);
+  const int32_t channel = statement.Number(1, 1, context.session.helper().dmx().channels());
   const int32_t value = statement.Number(2, 0, 255);
   context.session.SendDmx(channel, value, [&](const LoadedPlugin& plugin, HRESULT hr) {
     context.out << ErrorLine("dmx." + plugin.name(), hr) << '\n';

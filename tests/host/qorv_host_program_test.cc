@@ -227,6 +227,7 @@ TEST_F(QorvHostProgramTest, TheDemoRunsOnATemporaryPrefixAndRemovesIt) {
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("TextCommand text=\" 101\"")));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Connected!\"")));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("LabelDebug text=\"Sending: seek  5000|\"")));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("qorv-host run --dmx-in ola:1 SCRIPT")));
   const auto received =
       std::ranges::find(lines, "== What the stand-in media server received, one command a line");
   ASSERT_NE(received, lines.end());
@@ -265,6 +266,19 @@ TEST_F(QorvHostProgramTest, ErrorsSayWhatFailedAndSetTheExitStatus) {
       {{"gui", "--prefix"}, "", 2, "", usage},
       {{"gui", "now"}, "", 2, "", usage},
       {{"--prefix"}, "", 2, "", usage},
+      {{"run", "--dmx-in", "ola:x", "-"}, "", 2, "", "--dmx-in ola:x: expected ola:UNIVERSE"},
+      {{"run", "--dmx-in", "ola:1@70000", "-"}, "", 2, "", "expected ola:UNIVERSE"},
+      {{"run", "--dmx-in", "artnet:1", "-"}, "", 2, "", "expected ola:UNIVERSE"},
+      {{"run", "-", "--dmx-in"}, "", 2, "", "--dmx-in needs ola:UNIVERSE"},
+      {{"run", "--dmx-in", "ola:1", "--dmx-in", "ola:2", "--dmx-in", "ola:3", "--dmx-in", "ola:4",
+        "--dmx-in", "ola:5", "-"},
+       "",
+       2,
+       "",
+       "--dmx-in may be given at most 4 times"},
+      {{"run", "--dmx-in", "ola:1"}, "", 2, "", usage},
+      {{"gui", "--dmx-in", "ola:1@"}, "", 2, "", "expected ola:UNIVERSE"},
+      {{"--help"}, "", 0, "--dmx-in ola:UNIVERSE[@PORT]", ""},
       {{"--prefix", "", "run", "-"}, "", 2, "", empty},
       {{"init-prefix", ""}, "", 2, "", empty},
       {{"--help"}, "", 0, "demo [--keep]", ""},

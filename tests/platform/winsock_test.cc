@@ -86,6 +86,25 @@ TEST_F(TcpClientTest, AnEmptyOrMalformedAddressFailsAtOnceWithoutAnEvent) {
   EXPECT_EQ(events_, "");
 }
 
+// A DNS name holds at most 253 characters; the longest one is still a server name. Names are
+// only checked here: a lookup would leave the loopback interface.
+TEST(HostNameTest, TheLongestServerNameHas253Characters) {
+  const std::string labels = std::string(63, 'a') + "." + std::string(63, 'b') + "." +
+                             std::string(63, 'c') + "." + std::string(61, 'd');
+  const struct {
+    std::string host;
+    bool well_formed;
+  } cases[] = {
+      {labels, true},
+      {labels + "e", false},
+      {std::string(253, 'x'), true},
+      {std::string(254, 'x'), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsWellFormedHost(c.host), c.well_formed) << c.host.size() << " characters";
+  }
+}
+
 TEST_F(TcpClientTest, ARefusedConnectionFailsThroughTheEventLoop) {
   const uint16_t port = server_.port();
   server_.Stop();

@@ -4,12 +4,16 @@
 
 #include <string>
 
+#include "host/dmx_in/dmx_input.h"
+#include "host/gui/gui_command.h"
 #include "host/gui/host_window.h"
 #include "host/host_session.h"
 #include "host/objects/project.h"
 #include "host/prefix/host_layout.h"
 #include "mediaremote/vidmoor_plugin.h"
+#include "platform/ui/event_loop.h"
 #include "platform/winpath.h"
+#include "tests/host/dmx_in/ola_daemon.h"
 #include "tests/mediaremote/vidmoor_fixture.h"
 #include "tests/platform/loopback_server.h"
 #include "tests/platform/port_lock.h"
@@ -85,6 +89,58 @@ TEST_F(DesktopHostTest, TheFadersStartAtTheMediaDeviceAndSetTheirChannels) {
   EXPECT_EQ(session.helper().dmx().Value(kStart), 0);
   EXPECT_EQ(window.status(), "");
   Screenshot(window, "qorv-host");
+}
+
+// Frames from OLA move the faders of their channels, across the border of two universes;
+// each fader of an OLA channel shows the value the last frame brought. A fader moved by
+// hand keeps its value until the desk changes that channel.
+TEST_F(DesktopHostTest, ThePanelFollowsTheFramesFromOla) {
+  host::testing::OlaDaemon daemon(host::testing::FreeLoopbackPort());
+  ASSERT_TRUE(daemon.running()) << daemon.Log();
+  std::filesystem::create_directories(platform::winpath::ToHost(std::string(host::kHostFolder)));
+  host::HostSession session([](const std::string&) {});
+  platform::ui::SetBackend(&desktop());
+  host::gui::HostWindow window(session, desktop());
+  host::DmxInput input(
+      session, {{1, daemon.port()}, {2, daemon.port()}}, [](const std::string&) {},
+      [](const host::LoadedPlugin&, com::HRESULT) {});
+  host::gui::DmxPanel& panel = window.dmx_panel();
+  host::gui::ShowDmxInput(panel, input, session.helper().dmx().channels());
+  panel.set_start_address(511);
+  window.show();
+  DesktopDriver::Settle();
+  const auto pump_until = [](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) DoEventsWaiting(5);
+    return done();
+  };
+  ASSERT_TRUE(pump_until([&] { return input.registered(); }));
+  EXPECT_STREQ(panel.fader(0).label(), "Kanal 511\nOLA -");
+
+  host::testing::OlaSender desk(daemon.port());
+  ASSERT_TRUE(desk.Send(1, {{511, 30}, {512, 200}}));
+  ASSERT_TRUE(desk.Send(2, {{1, 77}}));
+  ASSERT_TRUE(pump_until([&] { return panel.fader(2).value() == 77; }));
+  const char* labels[] = {"Kanal 511\nOLA 30", "Kanal 512\nOLA 200", "Kanal 513\nOLA 77",
+                          "Kanal 514\nOLA 0"};
+  const double values[] = {30, 200, 77, 0};
+  for (int index = 0; index < host::gui::DmxPanel::kFaders; ++index) {
+    EXPECT_STREQ(panel.fader(index).label(), labels[index]);
+    EXPECT_EQ(panel.fader(index).value(), values[index]) << index;
+    EXPECT_EQ(panel.fader(index).labelcolor(), FL_DARK_BLUE) << index;
+  }
+
+  // Below the value box, at the top of the track.
+  DesktopDriver::ClickAt(panel.fader(0), panel.fader(0).w() / 2, 32);
+  const int32_t by_hand = session.helper().dmx().Value(511);
+  EXPECT_GT(by_hand, 200) << "the fader's top is full";
+  ASSERT_TRUE(desk.Send(1, {{512, 100}}));
+  ASSERT_TRUE(pump_until([&] { return panel.fader(1).value() == 100; }));
+  EXPECT_EQ(panel.fader(0).value(), by_hand) << "the desk did not change channel 511";
+  EXPECT_STREQ(panel.fader(0).label(), "Kanal 511\nOLA 30");
+  Screenshot(window, "qorv-host-dmx-in");
+  ASSERT_TRUE(desk.Send(1, {{511, 31}}));
+  EXPECT_TRUE(pump_until([&] { return panel.fader(0).value() == 31; }));
 }
 
 }  // namespace

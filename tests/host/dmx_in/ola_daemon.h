@@ -1,0 +1,201 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <ola/DmxBuffer.h>
+#include <ola/client/StreamingClient.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/unique_fd.h"
+
+namespace qorv::host::testing {
+
+// A port of the loopback interface that nothing listens on now.
+inline uint16_t FreeLoopbackPort() {
+  const platform::UniqueFd probe(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
+  }
+  return ntohs(address.sin_port);
+}
+
+// An OLA daemon of the test's own on 127.0.0.1 at `port`. olad refuses to run as root, so
+// under root it runs as the unprivileged user 65534, with a configuration folder that user
+// owns. Every plug-in that could open a network socket or a device is disabled there, so
+// the daemon listens on the loopback interface only and nothing it does leaves it. Clients
+// reach each other through the daemon without any plug-in.
+class OlaDaemon {
+ public:
+  static constexpr uid_t kUnprivileged = 65534;
+
+  explicit OlaDaemon(uint16_t port, bool start = true) : port_(port) {
+    char folder[] = "/tmp/qorv-olad-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    config_ = folder;
+    for (const char* plugin : {"artnet",
+                               "dummy",
+                               "e131",
+                               "espnet",
+                               "ftdidmx",
+                               "gpio",
+                               "karate",
+                               "kinet",
+                               "milinst",
+                               "opendmx",
+                               "openpixelcontrol",
+                               "osc",
+                               "pathport",
+                               "renard",
+                               "sandnet",
+                               "shownet",
+                               "spi",
+                               "stageprofi",
+                               "uartdmx",
+                               "usbdmx",
+                               "usbserial"}) {
+      std::ofstream(config_ / ("ola-" + std::string(plugin) + ".conf")) << "enabled = false\n";
+    }
+    if (geteuid() == 0) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(config_)) {
+        (void)!chown(entry.path().c_str(), kUnprivileged, kUnprivileged);
+      }
+      (void)!chown(config_.c_str(), kUnprivileged, kUnprivileged);
+    }
+    if (start) Start();
+  }
+  ~OlaDaemon() {
+    Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(config_, ignored);
+  }
+  OlaDaemon(const OlaDaemon&) = delete;
+  OlaDaemon& operator=(const OlaDaemon&) = delete;
+
+  uint16_t port() const { return port_; }
+  bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+  // Starts the daemon and waits, at most ten seconds, until it takes connections; false
+  // when it does not.
+  bool Start() {
+    std::vector<std::string> words;
+    if (geteuid() == 0) {
+      words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    words.insert(words.end(), {"olad", "-c", config_.string(), "--no-http",
+                               "--no-register-with-dns-sd", "-r", std::to_string(port_)});
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string log = (config_ / "olad.log").string();
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running() && !Answers()) {
+      if (std::chrono::steady_clock::now() > deadline || waitpid(pid_, nullptr, WNOHANG) != 0) {
+        Stop();
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return running();
+  }
+
+  // Stops the daemon by its process id and waits for its end.
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = 0;
+  }
+
+  // What the daemon printed.
+  std::string Log() const {
+    std::ifstream file(config_ / "olad.log");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  bool Answers() const {
+    const platform::UniqueFd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port_);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return connect(client.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+
+  uint16_t port_;
+  std::filesystem::path config_;
+  pid_t pid_ = 0;
+};
+
+// A second OLA client, as a desk's input would be: it sends whole frames of 512 channels to
+// the daemon at `port`, each frame the previous one of its universe with some channels
+// changed.
+class OlaSender {
+ public:
+  explicit OlaSender(uint16_t port) : client_(Options(port)) { set_up_ = client_.Setup(); }
+
+  bool set_up() const { return set_up_; }
+
+  // Channels count from 1 within the universe.
+  bool Send(uint32_t universe, const std::vector<std::pair<int, uint8_t>>& changes) {
+    ola::DmxBuffer& frame = Frame(universe);
+    for (const auto& [channel, value] : changes) frame.SetChannel(channel - 1, value);
+    return client_.SendDmx(universe, frame);
+  }
+
+ private:
+  static ola::client::StreamingClient::Options Options(uint16_t port) {
+    ola::client::StreamingClient::Options options;
+    options.auto_start = false;
+    options.server_port = port;
+    return options;
+  }
+
+  ola::DmxBuffer& Frame(uint32_t universe) {
+    auto [found, added] = frames_.try_emplace(universe);
+    if (added) found->second.Blackout();
+    return found->second;
+  }
+
+  ola::client::StreamingClient client_;
+  bool set_up_ = false;
+  std::map<uint32_t, ola::DmxBuffer> frames_;
+};
+
+}  // namespace qorv::host::testing
