@@ -5,7 +5,17 @@
 #include <memory>
 #include <string_view>
 
-// Starting a Windows command line as a hidden child process, never through a shell.
+// Starting a Windows command line as a hidden child process, never through a shell. A hidden
+// Windows console program has no console: it can never ask anything. So a child has no
+// controlling terminal, reads /dev/null unless given an input, and runs with a bounded
+// address space (a few GiB), so that a tool running wild fails instead of exhausting the
+// machine.
+//
+// Process groups: a child starts a session of its own, and so leads a process group of its
+// own, unless the starting process itself leads a session without a terminal (it is such a
+// child, like cmd.exe): then its children join its process group. One started command and
+// everything it starts (cmd.exe and both sides of its pipeline) thus form one process group
+// whose id is the started child's pid; killpg on it reaches them all.
 namespace qorv::platform::process {
 
 // Where a child's standard stream goes: a descriptor of the caller, or one of these.
