@@ -390,12 +390,12 @@ const std::vector<HostileArchive>& Table() {
        ImportTest::kDone},
       {"FoldersDifferingOnlyInCase",
        [](const Crafting& c) {
-         return PackedTree(c, [](const fs::path& tree) {
-           ScratchPrefix::Write(tree / "Icons/A.png", "a");
-           ScratchPrefix::Write(tree / "icons/b.png", "b");
-           ScratchPrefix::Write(tree / "ETC/GoboLists.dat", "gobos");
-           ScratchPrefix::Write(tree / "etc/ColorLists.dat", "colours");
-         });
+         c.archive.Add("ddfs/Spot.xml", "spot");
+         c.archive.Add("Icons/A.png", "a");
+         c.archive.Add("icons/b.png", "b");
+         c.archive.Add("ETC/GoboLists.dat", "gobos");
+         c.archive.Add("etc/ColorLists.dat", "colours");
+         return c.archive.Pack(c.kind, "case", {"Icons", "ETC"});
        },
        {kSpot, "Program Files/Quorvane/Devices/Icons/A.png",
         "Program Files/Quorvane/Devices/Icons/b.png", "Program Files/Quorvane/GoboLists.dat",

@@ -147,7 +147,7 @@ TEST_F(ImportTest, StagingFolderThatCannotBeMadeEmptyEndsTheImportUnplaced) {
 
   Import(archive.Pack(ArchiveKind::kBz2, "blocked"));
 
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kUnpackFailed}));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kStagingFolderLeft}));
   EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Spot.xml"));
 }
 
@@ -270,11 +270,16 @@ TEST_F(ImportTest, NamesInSettingsIniNeverWriteOutsideTheStagedProjectFolder) {
   struct Case {
     std::string project_name;
     std::string stage_image_name;
+    // The project's files are not placed where the name of its file is unsafe.
+    const char* message;
+    const char* background;
   };
+  const char* not_placed =
+      R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: project" -> ok)";
   const Case cases[] = {
-      {R"(..\..\..\..\..\decoy\victim)", "Bühne.png"},
-      {"Z:" + decoy.string() + "/victim", "Bühne.png"},
-      {"Gala", R"(..\..\..\..\..\decoy\victim.png)"},
+      {R"(..\..\..\..\..\decoy\victim)", "Bühne.png", not_placed, "<missing>"},
+      {"Z:" + decoy.string() + "/victim", "Bühne.png", not_placed, "<missing>"},
+      {"Gala", R"(..\..\..\..\..\decoy\victim.png)", kDone, "as exported"},
   };
   for (const Case& c : cases) {
     archive.Add("project/Gala.stg", "[General]\r\nBackground=as exported\r\n");
@@ -283,8 +288,8 @@ TEST_F(ImportTest, NamesInSettingsIniNeverWriteOutsideTheStagedProjectFolder) {
 
     Import(archive.Pack(ArchiveKind::kBz2, "names"));
 
-    EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone})) << c.project_name;
-    EXPECT_EQ(Profile(ProjectFolder() / "Gala.stg", "General", "Background"), "as exported")
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{c.message})) << c.project_name;
+    EXPECT_EQ(Profile(ProjectFolder() / "Gala.stg", "General", "Background"), c.background)
         << c.project_name << " " << c.stage_image_name;
     EXPECT_EQ(Snapshot(decoy), decoy_before) << c.project_name;
   }
