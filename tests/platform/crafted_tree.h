@@ -22,6 +22,15 @@ inline bool SetFileFlags(const std::filesystem::path& path, int flags) {
   return set;
 }
 
+// Takes every flag off a file or folder again.
+inline bool ClearFileFlags(const std::filesystem::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int none = 0;
+  const bool cleared = fd >= 0 && ioctl(fd, FS_IOC_SETFLAGS, &none) == 0;
+  if (fd >= 0) close(fd);
+  return cleared;
+}
+
 // A chain of `depth` folders named "d" below `folder`, with a file "leaf" holding `content` at
 // its bottom, made descriptor by descriptor: as a path it is far beyond what the system
 // resolves. True when made.
