@@ -191,6 +191,25 @@ TEST_F(ImportTest, LeftoverThatCannotGoIsNamedNeverPlacedAndClearedByTheNextRun)
   EXPECT_FALSE(fs::exists(StagingFolder()));
 }
 
+// A staging folder planted as a link to a folder outside: the link goes, never what is in
+// its target.
+TEST_F(ImportTest, StagingFolderPlantedAsALinkIsRemovedWithoutEmptyingItsTarget) {
+  ScratchPrefix::Write(decoy / "ddfs/Planted.xml", "planted");
+  ScratchPrefix::Write(decoy / "secret.txt", "secret");
+  fs::create_directories(StagingFolder().parent_path());
+  fs::create_directory_symlink(decoy, StagingFolder());
+  const auto decoy_before = Snapshot(decoy);
+  archive.Add("ddfs/Spot.xml", "spot");
+
+  Import(archive.Pack(ArchiveKind::kBz2, "linked"));
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  EXPECT_EQ(Snapshot(decoy), decoy_before);
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/Spot.xml"), "spot");
+  EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Planted.xml"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(StagingFolder())));
+}
+
 // The temporary folder is not the import's own: its immutable flag keeps the staging folder
 // in it, and the run says so in place of the completion.
 TEST_F(ImportTest, StagingFolderLeftAtTheEndIsNamedInPlaceOfTheCompletion) {
