@@ -159,8 +159,9 @@ bool ProjectImport::ChooseArchive() {
 }
 
 // Members left by an earlier run that ended early must never be placed with this archive.
+// No command of the import's is set for this: the folder is cleared here.
 bool ProjectImport::EmptyStagingFolder() const {
-  RemoveStagingFolder();
+  platform::fileapi::RemoveTree(staging_folder_);
   return platform::fileapi::MakeSureDirectoryPathExists(staging_folder_ + "\\") &&
          platform::fileapi::FindFiles(staging_folder_ + "\\*").empty();
 }
