@@ -82,16 +82,11 @@ class FileActions {
   posix_spawn_file_actions_t actions_;
 };
 
-// A process that leads a session of its own without a terminal was started by the platform:
-// what it starts belongs to its group. Any other starter (a host in a terminal, even as its
-// session's leader) gives each child a session of its own, which has no terminal.
-bool StartsChildrenInItsGroup() {
-  if (getsid(0) != getpid()) return false;
-  const int terminal = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (terminal < 0) return true;
-  close(terminal);
-  return false;
-}
+bool children_in_this_group = false;
+
+// What a command interpreter started by the platform (the leader of a session of its own)
+// starts belongs to its group.
+bool StartsChildrenInItsGroup() { return children_in_this_group && getsid(0) == getpid(); }
 
 // The child starts with default signal handling and nothing blocked, whatever the host set,
 // and without a terminal (see process.h).
@@ -209,6 +204,8 @@ int Process::Wait() {
   watch_.reset();
   return result < 0 ? kNoExitStatus : ExitStatus(status);
 }
+
+void StartChildrenInThisGroup() { children_in_this_group = true; }
 
 void StartDetached(std::string_view command_line) { Process::Start(command_line, Stdio{}); }
 

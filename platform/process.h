@@ -12,10 +12,10 @@
 // machine.
 //
 // Process groups: a child starts a session of its own, and so leads a process group of its
-// own, unless the starting process itself leads a session without a terminal (it is such a
-// child, like cmd.exe): then its children join its process group. One started command and
-// everything it starts (cmd.exe and both sides of its pipeline) thus form one process group
-// whose id is the started child's pid; killpg on it reaches them all.
+// own, unless the starting process is a command interpreter started that way
+// (StartChildrenInThisGroup): then its children join its process group. One started command
+// and everything it starts (cmd.exe and both sides of its pipeline) thus form one process
+// group whose id is the started child's pid; killpg on it reaches them all.
 namespace qorv::platform::process {
 
 // Where a child's standard stream goes: a descriptor of the caller, or one of these.
@@ -58,6 +58,11 @@ class Process {
   pid_t pid_;
   std::unique_ptr<WatchedCommand> watch_;
 };
+
+// For a program that carries out one command of its starter (the command interpreter): what
+// it starts from now on joins its process group, as long as it leads a session of its own
+// (as every program the platform starts does); else each child starts its own session.
+void StartChildrenInThisGroup();
 
 // Starts the command line with every stream on /dev/null and does not wait; throws as
 // Process::Start.

@@ -155,14 +155,16 @@ TEST_F(ImportTest, ArchiveThatCannotBeUnpackedIsReportedAndNothingIsPlaced) {
   }
 }
 
-TEST_F(ImportTest, StagingFolderThatCannotBeMadeEmptyEndsTheImportUnplaced) {
+// The staging folder's place is the import's own: a file there goes like any leftover.
+TEST_F(ImportTest, AFileInTheStagingFoldersPlaceGoesLikeAnyLeftover) {
   ScratchPrefix::Write(StagingFolder(), "a file where the staging folder belongs");
   archive.Add("ddfs/Spot.xml", "spot");
 
   Import(archive.Pack(ArchiveKind::kBz2, "blocked"));
 
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kStagingFolderLeft}));
-  EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Spot.xml"));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/Spot.xml"), "spot");
+  EXPECT_FALSE(fs::exists(StagingFolder()));
 }
 
 // What stays in the staging folder is never placed: the run names the folder instead, and
