@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_copy.h"
@@ -27,6 +28,9 @@ namespace {
 // Readable by everyone, writable by its owner alone, nothing more.
 constexpr mode_t kPlainBits = 0755;
 
+// The security module's label is the system's, given to every file, never the archive's.
+constexpr std::string_view kSystemLabel = "security.selinux";
+
 bool RemoveAttributes(int fd) {
   const ssize_t size = flistxattr(fd, nullptr, 0);
   if (size <= 0) return size == 0 || errno == ENOTSUP;
@@ -35,7 +39,7 @@ bool RemoveAttributes(int fd) {
   if (got < 0) return false;
   bool removed = true;
   for (const char* name = names.data(); name < names.data() + got; name += strlen(name) + 1) {
-    if (fremovexattr(fd, name) != 0 && errno != ENODATA) removed = false;
+    if (name != kSystemLabel && fremovexattr(fd, name) != 0 && errno != ENODATA) removed = false;
   }
   return removed;
 }

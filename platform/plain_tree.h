@@ -13,7 +13,8 @@ namespace qorv::platform::plain_tree {
 //   followed), devices, pipes and sockets are removed;
 // - each is owned by the running user, carries no set-user-ID, set-group-ID or sticky bit,
 //   is not writable by group or others, and is readable and writable by its owner;
-// - each has no file flags, no extended attributes (capabilities and ACLs included);
+// - each has no file flags, no extended attributes (capabilities and ACLs included) but the
+//   security module's label, which the system gives every file;
 // - no two files share their storage: a hard link is broken by copying;
 // - folders whose names differ only in letter case, which Windows holds as one folder, are
 //   merged into one; of two files of one name ignoring case the later merged replaces the

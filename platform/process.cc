@@ -136,7 +136,7 @@ class BoundedAddressSpace {
   BoundedAddressSpace() : lock_(mutex_) {
     getrlimit(RLIMIT_AS, &own_);
     rlimit bounded = own_;
-    bounded.rlim_cur = std::min(own_.rlim_max, kChildAddressSpace);
+    bounded.rlim_cur = std::min(own_.rlim_cur, kChildAddressSpace);
     bounded_ = bounded.rlim_cur != own_.rlim_cur && setrlimit(RLIMIT_AS, &bounded) == 0;
   }
   ~BoundedAddressSpace() {
