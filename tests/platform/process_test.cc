@@ -177,10 +177,10 @@ TEST_F(ProcessTest, ChildAddressSpaceIsBoundedGenerously) {
 #ifdef QORV_SANITIZE
   GTEST_SKIP() << "sanitizer builds start children unbounded: their shadow memory needs terabytes";
 #endif
-  EXPECT_EQ(Run(std::string(kChild) + " allocate 8192").output, "refused");
+  EXPECT_EQ(Run(std::string(kChild) + " allocate 5120").output, "refused");
   EXPECT_EQ(Run(std::string(kChild) + " allocate 1024").output, "allocated");
   // This process keeps its own address space.
-  void* block = std::malloc(std::size_t{8} << 30);
+  void* block = std::malloc(std::size_t{5} << 30);
   EXPECT_NE(block, nullptr);
   std::free(block);
 }

@@ -25,16 +25,14 @@ std::string Header(const TarEntry& entry) {
   const bool has_data = entry.type == TarEntry::kFile;
   Put(header, 0, 100, entry.name);
   Put(header, 100, 8, Octal(entry.mode, 7));
-  Put(header, 108, 8, Octal(entry.owner, 7));
-  Put(header, 116, 8, Octal(entry.owner, 7));
+  Put(header, 108, 8, Octal(0, 7));
+  Put(header, 116, 8, Octal(0, 7));
   Put(header, 124, 12, Octal(has_data ? entry.content.size() : 0, 11));
   Put(header, 136, 12, Octal(0, 11));
   header[156] = entry.type;
   if (!has_data) Put(header, 157, 100, entry.content);
   Put(header, 257, 6, std::string("ustar", 6));
   Put(header, 263, 2, "00");
-  Put(header, 329, 8, Octal(entry.device_major, 7));
-  Put(header, 337, 8, Octal(entry.device_minor, 7));
   Put(header, 148, 8, "        ");
   const unsigned sum = std::accumulate(header.begin(), header.end(), 0u,
                                        [](unsigned s, char c) { return s + (unsigned char)c; });

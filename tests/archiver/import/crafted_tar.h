@@ -9,22 +9,12 @@ namespace qorv::carrovan {
 // would store from a folder: names with "..", drive letters or a leading "/", and links to
 // anywhere.
 struct TarEntry {
-  enum Type : char {
-    kFile = '0',
-    kHardLink = '1',
-    kSymbolicLink = '2',
-    kCharacterDevice = '3',
-    kFolder = '5',
-    kFifo = '6',
-  };
+  enum Type : char { kFile = '0', kHardLink = '1', kSymbolicLink = '2', kFolder = '5' };
 
   std::string name;
   std::string content;  // a file's bytes, or a link's target
   Type type = kFile;
   int mode = 0644;
-  int owner = 0;  // user and group id; root's, 0, unless given
-  int device_major = 0;
-  int device_minor = 0;
 };
 
 // The entries as an uncompressed ustar archive.

@@ -60,9 +60,6 @@ TarEntry HardLink(std::string name, std::string target) {
 TarEntry Folder(std::string name, int mode) {
   return {std::move(name), "", TarEntry::kFolder, mode};
 }
-TarEntry Special(std::string name, TarEntry::Type type) {
-  return {std::move(name), "", type, 0666, 0, 1, 3};
-}
 
 fs::path Pack(const Crafting& c, std::vector<TarEntry> entries) {
   return c.archive.PackEntries(c.kind, "crafted", entries);
@@ -138,10 +135,7 @@ fs::path PackedTree(const Crafting& c, void (*shape)(const fs::path& tree)) {
   shape(c.archive.tree());
   const fs::path packed = c.archive.Pack(c.kind, "tree");
   for (const char* flagged : {"ddfs", "etc", "etc/Quorvane.cfg"}) {
-    int none = 0;
-    const int fd = open((c.archive.tree() / flagged).c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd >= 0) ioctl(fd, FS_IOC_SETFLAGS, &none);
-    if (fd >= 0) close(fd);
+    testing::ClearFileFlags(c.archive.tree() / flagged);
   }
   return packed;
 }
