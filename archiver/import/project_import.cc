@@ -159,7 +159,7 @@ bool ProjectImport::ChooseArchive() {
 }
 
 // Members left by an earlier run that ended early must never be placed with this archive.
-// No command of the import's is set for this: the folder is cleared here.
+// No command line of the import's does this, so it is done in place, without a cmd.exe.
 bool ProjectImport::EmptyStagingFolder() const {
   platform::fileapi::RemoveTree(staging_folder_);
   return platform::fileapi::MakeSureDirectoryPathExists(staging_folder_ + "\\") &&
