@@ -9,8 +9,8 @@
 namespace qorv::platform::environ {
 
 // Special folder identifiers in use.
-constexpr int kCsidlPersonal = 5;       // C:\users\<user>\Documents
-constexpr int kCsidlAppData = 26;       // C:\users\<user>\AppData\Roaming
+constexpr int kCsidlPersonal = 5;        // C:\users\<user>\Documents
+constexpr int kCsidlAppData = 26;        // C:\users\<user>\AppData\Roaming
 constexpr int kCsidlCommonAppData = 35;  // C:\ProgramData
 
 // TEMP (C:\windows\temp), SystemDrive (C:), ALLUSERSPROFILE (C:\ProgramData),

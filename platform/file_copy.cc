@@ -24,6 +24,12 @@ bool CopyByReadWrite(int in, int out) {
   }
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
 // copy_file_range stays in the kernel; some file systems refuse it before the first byte.
 bool CopyBytes(int in, int out) {
   bool first = true;
@@ -36,12 +42,6 @@ bool CopyBytes(int in, int out) {
     first = false;
   }
 }
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-}  // namespace
 
 bool Copy(const std::filesystem::path& from, const std::filesystem::path& to, bool fail_if_exists) {
   // Non-blocking opens, so that a named pipe on either side cannot stall the copy.

@@ -10,4 +10,8 @@ namespace qorv::platform::file_copy {
 // Error(kDiskFull) when the target's file system took no more bytes.
 bool Copy(const std::filesystem::path& from, const std::filesystem::path& to, bool fail_if_exists);
 
+// Copies the rest of `in` onto `out` from their current offsets. False when a read or a
+// write failed.
+bool CopyBytes(int in, int out);
+
 }  // namespace qorv::platform::file_copy

@@ -13,6 +13,7 @@
 #include "platform/file_mode.h"
 #include "platform/textcase.h"
 #include "platform/tree_removal.h"
+#include "platform/unique_fd.h"
 #include "platform/utf8.h"
 #include "platform/winpath.h"
 
@@ -178,6 +179,20 @@ bool DeleteFile(std::string_view windows_path) {
     return !fs::is_directory(fs::symlink_status(file, error)) && fs::remove(file, error);
   } catch (const Error&) {
     return false;
+  }
+}
+
+std::string ReadFileStart(std::string_view windows_path, std::size_t count) {
+  try {
+    UniqueFd file(open(winpath::ToHost(windows_path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status;
+    if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return "";
+    std::string bytes(count, '\0');
+    const ssize_t got = pread(file.get(), bytes.data(), count, 0);
+    bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return bytes;
+  } catch (const Error&) {
+    return "";
   }
 }
 

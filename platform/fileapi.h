@@ -50,6 +50,11 @@ bool DeleteFile(std::string_view windows_path);
 // when nothing is left. The empty path, a drive's root and an invalid name remove nothing.
 bool RemoveTree(std::string_view windows_folder);
 
+// ReadFile of a file's first bytes: up to `count` of them, fewer for a shorter file. Empty
+// for a missing or unreadable file and for anything but a regular file, which is never
+// waited on (a named pipe).
+std::string ReadFileStart(std::string_view windows_path, std::size_t count);
+
 // Creates every missing folder of the path up to its last separator (a path ending in
 // "\" names a folder; after the last "\" stands a file name that is not created).
 bool MakeSureDirectoryPathExists(std::string_view windows_path);

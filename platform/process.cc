@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,10 +83,14 @@ class FileActions {
   posix_spawn_file_actions_t actions_;
 };
 
+bool children_in_this_group = false;
+
+// What a command interpreter started by the platform (the leader of a session of its own)
+// starts belongs to its group.
+bool StartsChildrenInItsGroup() { return children_in_this_group && getsid(0) == getpid(); }
+
 // The child starts with default signal handling and nothing blocked, whatever the host set,
-// in a session of its own, so that it and whatever it starts can be ended together. A
-// caller that leads a session itself (the command interpreter) keeps its children in its
-// own group.
+// and without a terminal (see process.h).
 class SpawnAttributes {
  public:
   SpawnAttributes() {
@@ -94,15 +101,54 @@ class SpawnAttributes {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes_, &all);
     posix_spawnattr_setsigmask(&attributes_, &none);
-    const short own_session = getsid(0) == getpid() ? 0 : POSIX_SPAWN_SETSID;
-    posix_spawnattr_setflags(&attributes_,
-                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | own_session);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (StartsChildrenInItsGroup()) {
+      posix_spawnattr_setpgroup(&attributes_, getpgrp());
+      flags |= POSIX_SPAWN_SETPGROUP;
+    } else {
+      flags |= POSIX_SPAWN_SETSID;
+    }
+    posix_spawnattr_setflags(&attributes_, flags);
   }
   ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
   const posix_spawnattr_t* get() const { return &attributes_; }
 
  private:
   posix_spawnattr_t attributes_;
+};
+
+// A tool that runs wild (a decompression bomb grew bsdtar to 12 GB) must fail instead of
+// exhausting the machine. 4 GiB of address space is many times what any of the console tools
+// needs for a real archive, and well below the memory of the machines the host runs on.
+// Sanitizer builds reserve terabytes of address space for their shadow memory in every
+// program of the build, so there the children start unbounded.
+#ifdef QORV_SANITIZE
+constexpr rlim_t kChildAddressSpace = RLIM_INFINITY;
+#else
+constexpr rlim_t kChildAddressSpace = rlim_t{4} << 30;
+#endif
+
+// posix_spawn sets no resource limits: the bound is put on this process while it starts the
+// child, which inherits it, and taken off at once. Starts are serialised, so no start sees
+// another's bound as its own; for those few microseconds a new mapping of this process's
+// other threads (the socket's name resolver) beyond the bound would fail.
+class BoundedAddressSpace {
+ public:
+  BoundedAddressSpace() : lock_(mutex_) {
+    getrlimit(RLIMIT_AS, &own_);
+    rlimit bounded = own_;
+    bounded.rlim_cur = std::min(own_.rlim_cur, kChildAddressSpace);
+    bounded_ = bounded.rlim_cur != own_.rlim_cur && setrlimit(RLIMIT_AS, &bounded) == 0;
+  }
+  ~BoundedAddressSpace() {
+    if (bounded_) setrlimit(RLIMIT_AS, &own_);
+  }
+
+ private:
+  static inline std::mutex mutex_;
+  std::lock_guard<std::mutex> lock_;
+  rlimit own_{};
+  bool bounded_ = false;
 };
 
 int ExitStatus(int wait_status) {
@@ -127,8 +173,11 @@ Process Process::Start(std::string_view command_line, const Stdio& stdio) {
   FileActions actions(streams);
   SpawnAttributes attributes;
   pid_t pid;
-  int error = posix_spawn(&pid, command->program.c_str(), actions.get(), attributes.get(),
-                          argv.data(), envp.data());
+  int error = [&] {
+    BoundedAddressSpace bound;
+    return posix_spawn(&pid, command->program.c_str(), actions.get(), attributes.get(), argv.data(),
+                       envp.data());
+  }();
   if (error == ENOENT) throw Error(kFileNotFound, "Datei nicht gefunden");
   if (error != 0) throw Error(kPathFileAccess, "Fehler beim Zugriff auf Pfad/Datei");
   if (watch) watch->Started(pid, command_line);
@@ -156,6 +205,8 @@ int Process::Wait() {
   watch_.reset();
   return result < 0 ? kNoExitStatus : ExitStatus(status);
 }
+
+void StartChildrenInThisGroup() { children_in_this_group = true; }
 
 void StartDetached(std::string_view command_line) { Process::Start(command_line, Stdio{}); }
 

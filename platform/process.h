@@ -5,7 +5,17 @@
 #include <memory>
 #include <string_view>
 
-// Starting a Windows command line as a hidden child process, never through a shell.
+// Starting a Windows command line as a hidden child process, never through a shell. A hidden
+// Windows console program has no console: it can never ask anything. So a child has no
+// controlling terminal, reads /dev/null unless given an input, and runs with a bounded
+// address space (a few GiB), so that a tool running wild fails instead of exhausting the
+// machine.
+//
+// Process groups: a child starts a session of its own, and so leads a process group of its
+// own, unless the starting process is a command interpreter started that way
+// (StartChildrenInThisGroup): then its children join its process group. One started command
+// and everything it starts (cmd.exe and both sides of its pipeline) thus form one process
+// group whose id is the started child's pid; killpg on it reaches them all.
 namespace qorv::platform::process {
 
 // Where a child's standard stream goes: a descriptor of the caller, or one of these.
@@ -48,6 +58,11 @@ class Process {
   pid_t pid_;
   std::unique_ptr<WatchedCommand> watch_;
 };
+
+// For a program that carries out one command of its starter (the command interpreter): what
+// it starts from now on joins its process group, as long as it leads a session of its own
+// (as every program the platform starts does); else each child starts its own session.
+void StartChildrenInThisGroup();
 
 // Starts the command line with every stream on /dev/null and does not wait; throws as
 // Process::Start.

@@ -5,6 +5,17 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// unzip reads its archive's file name (never the folders before it) as a wildcard pattern,
+// in which "[" opens a set of characters: "Gala [1].zip" would match "Gala 1.zip". "[[]" is
+// the set of "[" alone. "*" and "?", its other wildcards, no Windows name holds.
+std::string AsUnzipPattern(std::string_view archive_path) {
+  const std::size_t name = archive_path.find_last_of('\\') + 1;
+  std::string pattern(archive_path.substr(0, name));
+  for (char c : archive_path.substr(name))
+    pattern += c == '[' ? std::string("[[]") : std::string(1, c);
+  return pattern;
+}
+
 }  // namespace
 
 std::string UnpackBz2(std::string_view bsdtar_short_path, std::string_view archive_path,
@@ -15,7 +26,7 @@ std::string UnpackBz2(std::string_view bsdtar_short_path, std::string_view archi
 
 std::string UnpackZip(std::string_view unzip_short_path, std::string_view archive_path,
                       std::string_view staging_folder) {
-  return std::string(unzip_short_path) + " " + Quoted(archive_path) + " -d " +
+  return std::string(unzip_short_path) + " " + Quoted(AsUnzipPattern(archive_path)) + " -d " +
          Quoted(staging_folder);
 }
 

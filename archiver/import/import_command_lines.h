@@ -11,7 +11,8 @@ namespace qorv::carrovan::import_command_lines {
 std::string UnpackBz2(std::string_view bsdtar_short_path, std::string_view archive_path,
                       std::string_view staging_folder);
 
-// unzip unpacking the archive into the staging folder.
+// unzip unpacking the archive into the staging folder; a "[" in the archive's file name is
+// written so that unzip matches that character alone.
 std::string UnpackZip(std::string_view unzip_short_path, std::string_view archive_path,
                       std::string_view staging_folder);
 

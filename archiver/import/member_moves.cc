@@ -1,6 +1,7 @@
 #include "archiver/import/member_moves.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "archiver/import/import_command_lines.h"
 #include "archiver/support/archive_layout.h"
@@ -23,11 +24,17 @@ bool IsPresent(const std::string& staging_folder, const MemberMove& move) {
   return std::ranges::any_of(found, [](const fileapi::FoundFile& f) { return !f.directory; });
 }
 
-// True when the move command ended with success.
-bool RunMove(const std::string& staging_folder, const MemberMove& move) {
-  const std::string command_line =
-      import_command_lines::Move(staging_folder, move.Source(), move.destination);
-  return platform::process::Process::Start(command_line, {}).Wait() == 0;
+namespace process = platform::process;
+
+// The move command started, or none when it could not be.
+std::optional<process::Process> StartMove(const std::string& staging_folder,
+                                          const MemberMove& move) {
+  std::optional<process::Process> started;
+  SkipOnError([&] {
+    started.emplace(process::Process::Start(
+        import_command_lines::Move(staging_folder, move.Source(), move.destination), {}));
+  });
+  return started;
 }
 
 }  // namespace
@@ -65,18 +72,25 @@ std::vector<MemberMove> MemberMoves(const PlacementTargets& targets) {
   };
 }
 
+// The moves have no source or destination file in common, so they run at the same time:
+// starting the command interpreter fifteen times one after another was most of what the
+// import cost beside unpacking. Every destination is made before any move starts.
 PlacedMembers MoveMembers(const std::string& staging_folder, const std::vector<MemberMove>& moves) {
-  PlacedMembers result;
+  std::vector<bool> present;
   for (const MemberMove& move : moves) {
-    const bool present = IsPresent(staging_folder, move);
-    bool placed = false;
-    if (!move.destination.empty()) {
-      SkipOnError([&] {
-        if (present) fileapi::MakeSureDirectoryPathExists(move.destination);
-        placed = RunMove(staging_folder, move);
-      });
+    present.push_back(IsPresent(staging_folder, move));
+    if (present.back() && !move.destination.empty()) {
+      SkipOnError([&] { fileapi::MakeSureDirectoryPathExists(move.destination); });
     }
-    if (present) (placed ? result.placed : result.not_placed).push_back(move.member);
+  }
+  std::vector<std::optional<process::Process>> started;
+  for (const MemberMove& move : moves) {
+    started.push_back(move.destination.empty() ? std::nullopt : StartMove(staging_folder, move));
+  }
+  PlacedMembers result;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const bool placed = started[i] && started[i]->Wait() == 0;
+    if (present[i]) (placed ? result.placed : result.not_placed).push_back(moves[i].member);
   }
   return result;
 }

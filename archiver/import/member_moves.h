@@ -39,9 +39,9 @@ struct PlacedMembers {
   std::vector<std::string> not_placed;
 };
 
-// Runs the moves one after another through the command interpreter, each waited for, and
-// creates a missing destination folder before its move. A member with an empty
-// destination (no project open) is not moved.
+// Runs the moves through the command interpreter, all at the same time, and waits for every
+// one; missing destination folders are created before the first starts. A member with an
+// empty destination (no project open) is not moved.
 PlacedMembers MoveMembers(const std::string& staging_folder, const std::vector<MemberMove>& moves);
 
 }  // namespace qorv::carrovan

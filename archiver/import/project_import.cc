@@ -1,10 +1,11 @@
 #include "archiver/import/project_import.h"
 
 #include "archiver/export/open_project.h"
+#include "archiver/import/archive_signature.h"
 #include "archiver/import/import_command_lines.h"
 #include "archiver/import/member_moves.h"
 #include "archiver/import/member_names.h"
-#include "archiver/import/staged_entries.h"
+#include "archiver/import/staged_tree_sweep.h"
 #include "archiver/plugin/frm_main.h"
 #include "archiver/plugin/qorv_helper.h"
 #include "archiver/plugin/settings_file.h"
@@ -64,6 +65,12 @@ bool IsPlainFileName(std::string_view name) {
          name != "." && name != "..";
 }
 
+// A project's base name: a plain file name with something but blanks and dots in it, whose
+// ".stg" file is a project file of its own, never ".stg", "..stg" or "   .stg".
+bool IsProjectName(std::string_view name) {
+  return name.find_first_not_of(" .") != name.npos && IsPlainFileName(std::string(name) + ".stg");
+}
+
 int RunHiddenAndWait(const std::string& command_line) {
   return platform::process::Process::Start(command_line, {}).Wait();
 }
@@ -101,16 +108,25 @@ void ProjectImport::Run() {
   SkipOnError([&] { emptied = EmptyStagingFolder(); });
   const Unpacker* unpacker = UnpackerFor(ArchiveType(archive_path_));
   if (unpacker && !UnpackerIsConfigured(*unpacker)) return;
-  if (!emptied || !unpacker || !Unpack(*unpacker)) {
+  if (!emptied) {
+    ReportStagingFolderLeft();
+    return;
+  }
+  if (!unpacker || !Unpack(*unpacker)) {
     ReportUnpackFailure();
     return;
   }
   RepairMemberNames(staging_folder_);
-  RemoveSpecialEntries(staging_folder_);
+  SkipOnError([this] { SweepStagedTree(staging_folder_); });
   const std::string music_folder = ChooseMusicFolder();
-  SkipOnError([this] { WriteStageImagePath(); });
-  const PlacedMembers members = PlaceMembers(*machine_settings_folder, music_folder);
-  SkipOnError([this] { RemoveStagingFolder(); });
+  bool project_named_safely = true;
+  SkipOnError([&] { project_named_safely = WriteStageImagePath(); });
+  const PlacedMembers members =
+      PlaceMembers(*machine_settings_folder, music_folder, project_named_safely);
+  if (!RemoveStagingFolder()) {
+    ReportStagingFolderLeft();
+    return;
+  }
   ReportResult(members);
 }
 
@@ -145,8 +161,9 @@ bool ProjectImport::ChooseArchive() {
 }
 
 // Members left by an earlier run that ended early must never be placed with this archive.
+// No command line of the import's does this, so it is done in place, without a cmd.exe.
 bool ProjectImport::EmptyStagingFolder() const {
-  RunHiddenAndWait(import_command_lines::RemoveStagingFolder(staging_folder_));
+  platform::fileapi::RemoveTree(staging_folder_);
   return platform::fileapi::MakeSureDirectoryPathExists(staging_folder_ + "\\") &&
          platform::fileapi::FindFiles(staging_folder_ + "\\*").empty();
 }
@@ -163,6 +180,7 @@ bool ProjectImport::UnpackerIsConfigured(const Unpacker& unpacker) const {
 }
 
 bool ProjectImport::Unpack(const Unpacker& unpacker) const {
+  if (!archive_signature::BeginsAs(archive_path_, unpacker.archive_type)) return false;
   int status = kNotStarted;
   SkipOnError([&] {
     const std::string command_line = unpacker.command_line(window_.ShortPath(ToolPath(unpacker)),
@@ -182,26 +200,31 @@ std::string ProjectImport::ChooseMusicFolder() const {
 }
 
 // The staged project file is only ever written inside project\, and names the stage image
-// only inside the stage image folder, whatever settings.ini holds.
-void ProjectImport::WriteStageImagePath() const {
+// only inside the stage image folder, whatever settings.ini holds. False when a stage image
+// is named for a project whose name is unsafe: which project file it belongs to is unknown.
+bool ProjectImport::WriteStageImagePath() const {
   clsIni settings;
   settings.set_filename(staging_folder_ + "\\" + std::string(layout::kSettingsFile));
-  const std::string project_file =
-      settings.GetIni(layout::kSettingsSection, layout::kProjectNameKey, "") + ".stg";
+  const std::string project_name =
+      settings.GetIni(layout::kSettingsSection, layout::kProjectNameKey, "");
   const std::string image_name =
       settings.GetIni(layout::kSettingsSection, layout::kStageImageNameKey, "");
-  if (image_name.empty() || !IsPlainFileName(image_name) || !IsPlainFileName(project_file)) return;
+  if (image_name.empty()) return true;
+  if (!IsProjectName(project_name)) return false;
+  if (!IsPlainFileName(image_name)) return true;
   clsIni project;
   project.set_filename(staging_folder_ + "\\" + std::string(layout::kProjectFolder) + "\\" +
-                       project_file);
+                       project_name + ".stg");
   project.SaveIni("General", "Background", StageImageFolder(AppPath()) + image_name);
+  return true;
 }
 
 PlacedMembers ProjectImport::PlaceMembers(const std::string& machine_settings_folder,
-                                          const std::string& music_folder) const {
+                                          const std::string& music_folder,
+                                          bool place_project) const {
   const PlacementTargets targets{
       .plugin_folder = AppPath(),
-      .project_folder = ReadOpenProject(QorvHelper().Get()).folder,
+      .project_folder = place_project ? ReadOpenProject(QorvHelper().Get()).folder : "",
       .music_folder = music_folder,
       .user_settings_folder = modCarrovan::SpecialFolderPath(platform::environ::kCsidlAppData) +
                               std::string(kHostSettingsFolder),
@@ -210,13 +233,25 @@ PlacedMembers ProjectImport::PlaceMembers(const std::string& machine_settings_fo
   return MoveMembers(staging_folder_, MemberMoves(targets));
 }
 
-void ProjectImport::RemoveStagingFolder() const {
-  RunHiddenAndWait(import_command_lines::RemoveStagingFolder(staging_folder_));
+bool ProjectImport::RemoveStagingFolder() const {
+  SkipOnError(
+      [this] { RunHiddenAndWait(import_command_lines::RemoveStagingFolder(staging_folder_)); });
+  return platform::fileapi::FindFiles(staging_folder_).empty();
 }
 
 void ProjectImport::ReportUnpackFailure() const {
-  SkipOnError([this] { RemoveStagingFolder(); });
+  if (!RemoveStagingFolder()) {
+    ReportStagingFolderLeft();
+    return;
+  }
   ui::MsgBox("Das Archiv konnte nicht entpackt werden", ui::kCritical, "Fehler");
+}
+
+// What stays in the staging folder would reach the next export or import of this
+// installation: the user must know where it is.
+void ProjectImport::ReportStagingFolderLeft() const {
+  ui::MsgBox("Der Ordner " + staging_folder_ + " konnte nicht entfernt werden", ui::kCritical,
+             "Fehler");
 }
 
 // An archive of which nothing arrived is no completed import: it holds no project

@@ -33,14 +33,19 @@ class ProjectImport {
   std::string ToolPath(const Unpacker& unpacker) const;
   // False when the unpacker's path is not set; the user has been told.
   bool UnpackerIsConfigured(const Unpacker& unpacker) const;
-  // False when the unpacker could not be started or failed.
+  // False when the archive does not begin as its type, or the unpacker could not be started
+  // or failed.
   bool Unpack(const Unpacker& unpacker) const;
   std::string ChooseMusicFolder() const;
-  void WriteStageImagePath() const;
+  // False when the project's files may not be placed.
+  bool WriteStageImagePath() const;
+  // Without `place_project`, the project's files stay in the staging folder.
   PlacedMembers PlaceMembers(const std::string& machine_settings_folder,
-                             const std::string& music_folder) const;
-  void RemoveStagingFolder() const;
+                             const std::string& music_folder, bool place_project) const;
+  // False when anything is left of the staging folder.
+  bool RemoveStagingFolder() const;
   void ReportUnpackFailure() const;
+  void ReportStagingFolderLeft() const;
   void ReportResult(const PlacedMembers& members) const;
 
   frmMain& window_;

@@ -80,6 +80,14 @@ int EndBySignal(int signal_number) {
   return 0;
 }
 
+// Asks for that many MiB of address space at once; "refused" when the system says no.
+int Allocate(const char* mebibytes) {
+  void* block = std::malloc(std::stoull(mebibytes) << 20);
+  std::cout << (block == nullptr ? "refused" : "allocated");
+  std::free(block);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +103,7 @@ int main(int argc, char** argv) {
   if (mode == "flood" && argc > 2) return FloodErrorThenWrite(argv[2]);
   if (mode == "grandchild" && argc > 2) return WriteFromGrandchild(argv[2]);
   if (mode == "signal" && argc > 2) return EndBySignal(std::atoi(argv[2]));
+  if (mode == "allocate" && argc > 2) return Allocate(argv[2]);
   std::cerr << "unknown mode\n";
   return 2;
 }

@@ -1,7 +1,9 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +51,24 @@ bool AllChildrenEnded() {
   std::vector<ChildState> children = Children();
   return std::all_of(children.begin(), children.end(),
                      [](const ChildState& child) { return child.state == 'Z'; });
+}
+
+// What /proc/<pid>/stat says of a process's place among sessions and terminals.
+struct ProcessPlace {
+  pid_t pid;
+  pid_t group;
+  pid_t session;
+  int terminal;  // the controlling terminal's device number, 0 for none
+};
+
+ProcessPlace PlaceIn(const std::string& stat_line) {
+  // pid (name) state ppid pgrp session tty_nr ...
+  std::istringstream rest(stat_line.substr(stat_line.rfind(')') + 2));
+  ProcessPlace place{std::stoi(stat_line), 0, 0, 0};
+  char state;
+  pid_t parent;
+  rest >> state >> parent >> place.group >> place.session >> place.terminal;
+  return place;
 }
 
 class ProcessTest : public ::testing::Test {
@@ -140,6 +160,47 @@ TEST_F(ProcessTest, ChildInheritsOnlyItsThreeStreams) {
 
 TEST_F(ProcessTest, ChildInputIsEmpty) {
   EXPECT_EQ(Run(std::string(kChild) + " stdin").output, "0");
+}
+
+// A hidden console program has no console: started from a terminal, it still has none to
+// ask for a password on, and it leads a process group of its own.
+TEST_F(ProcessTest, ChildHasNoTerminalEvenWhenTheStarterHasOne) {
+  const pid_t starter = fork();
+  if (starter == 0) {
+    // A session of its own whose controlling terminal is a new pseudo-terminal.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (setsid() < 0 || master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(10);
+    if (open(ptsname(master), O_RDWR) < 0 || open("/dev/tty", O_RDONLY) < 0) _exit(11);
+    const ProcessPlace place = PlaceIn(Run("cat /proc/self/stat").output);
+    if (place.terminal != 0) _exit(1);
+    if (place.session != place.pid || place.group != place.pid) _exit(2);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(starter, &status, 0), starter);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the child had the terminal; 2: it shared a group";
+}
+
+TEST_F(ProcessTest, ChildStartsASessionAndAGroupOfItsOwn) {
+  const ProcessPlace place = PlaceIn(Run("cat /proc/self/stat").output);
+  EXPECT_EQ(place.session, place.pid);
+  EXPECT_EQ(place.group, place.pid);
+  EXPECT_EQ(place.terminal, 0);
+}
+
+// A tool that runs wild fails instead of taking the machine's memory; a real tool's needs
+// fit well within the bound.
+TEST_F(ProcessTest, ChildAddressSpaceIsBoundedGenerously) {
+#ifdef QORV_SANITIZE
+  GTEST_SKIP() << "sanitizer builds start children unbounded: their shadow memory needs terabytes";
+#endif
+  EXPECT_EQ(Run(std::string(kChild) + " allocate 5120").output, "refused");
+  EXPECT_EQ(Run(std::string(kChild) + " allocate 1024").output, "allocated");
+  // This process keeps its own address space.
+  void* block = std::malloc(std::size_t{5} << 30);
+  EXPECT_NE(block, nullptr);
+  std::free(block);
 }
 
 TEST_F(ProcessTest, WaitReturnsTheExitStatus) {

@@ -7,6 +7,7 @@
 
 #include "host/prefix/track_list.h"
 #include "tests/archiver/export/export_scenario_fixture.h"
+#include "tests/platform/read_only_mount.h"
 #include "tests/platform/scoped_environment.h"
 
 namespace qorv::host::testing {
@@ -314,6 +315,20 @@ TEST_F(ExportScenarioTest, WhatAnEarlierRunLeftNeverReachesTheArchive) {
   ASSERT_THAT(Lines(run.out), Contains(kDone));
   EXPECT_EQ(Unpack(ArchivePath(".tar.bz2")), ExpectedMembers(true));
   EXPECT_FALSE(Exists(kStagingRoot));
+}
+
+// What cannot go, even for root (a read-only mount), is never packed: no archive is made.
+TEST_F(ExportScenarioTest, WhatAnEarlierRunLeftAndCannotGoIsNeverPacked) {
+  WriteBytes(std::string(kStagingRoot) + "\\project\\Alt.stg", "old project");
+  qorv::testing::ReadOnlyBindMount fixed(
+      platform::winpath::ToHost(std::string(kStagingRoot) + "\\project"));
+  ASSERT_TRUE(fixed.mounted());
+
+  const ProgramRun run = Export(ArchivePath(".zip"));
+
+  EXPECT_THAT(Lines(run.out), Contains(kPackingFailed));
+  EXPECT_THAT(Lines(run.out), ::testing::Not(Contains(kDone)));
+  EXPECT_FALSE(Exists(ArchivePath(".zip")));
 }
 
 TEST_F(ExportScenarioTest, AFailedPackingIsReportedAndKeepsTheOldArchive) {

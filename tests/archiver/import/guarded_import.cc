@@ -1,5 +1,12 @@
 #include "tests/archiver/import/guarded_import.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 #include "platform/environ.h"
 #include "tests/archiver/import/checksum_listing.h"
 
@@ -34,10 +41,25 @@ void GuardedImportTest::ImportAndExpect(const fs::path& archive,
     if (!may_change.contains(entry)) changed_elsewhere.insert(entry);
   }
   EXPECT_EQ(changed_elsewhere, std::set<std::string>{});
-  for (const std::string& file : placed) {
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Placed(file)))) << file;
-  }
+  for (const std::string& file : placed) ExpectPlain(Placed(file), file);
   EXPECT_EQ(MessageLines(), std::vector<std::string>{message});
+}
+
+// As a file unpacked on NTFS: of the running user, no privilege, no attribute, no flag, a
+// file of its own.
+void GuardedImportTest::ExpectPlain(const fs::path& path, const std::string& name) {
+  struct stat status;
+  ASSERT_EQ(lstat(path.c_str(), &status), 0) << name;
+  EXPECT_TRUE(S_ISREG(status.st_mode)) << name;
+  EXPECT_EQ(status.st_uid, geteuid()) << name;
+  EXPECT_EQ(status.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IWGRP | S_IWOTH), 0u) << name;
+  EXPECT_EQ(status.st_nlink, 1u) << name;
+  EXPECT_EQ(llistxattr(path.c_str(), nullptr, 0), 0) << name;
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  int flags = 0;
+  if (fd >= 0) ioctl(fd, FS_IOC_GETFLAGS, &flags);
+  if (fd >= 0) close(fd);
+  EXPECT_EQ(flags & (FS_IMMUTABLE_FL | FS_APPEND_FL | FS_NODUMP_FL), 0) << name;
 }
 
 fs::path GuardedImportTest::Placed(const std::string& file) const {

@@ -26,6 +26,7 @@ class GuardedImportTest : public ImportTest {
                        const std::string& message);
 
  private:
+  static void ExpectPlain(const std::filesystem::path& path, const std::string& name);
   std::filesystem::path Placed(const std::string& file) const;
   std::set<std::string> MayChange(const std::vector<std::string>& placed) const;
 };

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/tree_removal.h"
 #include "tests/archiver/import/guarded_import.h"
+#include "tests/platform/crafted_tree.h"
 
 namespace qorv::carrovan {
 namespace {
@@ -35,6 +43,8 @@ struct HostileArchive {
 };
 
 constexpr const char* kSpot = "Program Files/Quorvane/Devices/Spot.xml";
+constexpr const char* kNotPlacedProject =
+    "msgbox \"Fehler\" \"Folgende Teile wurden nicht übernommen: project\" -> ok";
 constexpr const char* kProjectFile = "Shows/Gala/Gala.stg";
 constexpr const char* kStageImage = "Program Files/Quorvane/Resources/Stage Images/Bühne.png";
 
@@ -115,6 +125,59 @@ fs::path Renamed(const Crafting& c, const std::string& name) {
   const fs::path renamed = packed.parent_path() / (name + ArchiveExtension(c.kind));
   fs::rename(packed, renamed);
   return renamed;
+}
+
+// A tree of the project layout packed as it stands on disk, with what the file system keeps
+// beside names and bytes: owners, modes, attributes, flags, hard links. `shape` makes it;
+// the flags are taken off again once packed, so that the work folder can go.
+fs::path PackedTree(const Crafting& c, void (*shape)(const fs::path& tree)) {
+  c.archive.Add("ddfs/Spot.xml", "spot");
+  shape(c.archive.tree());
+  const fs::path packed = c.archive.Pack(c.kind, "tree");
+  for (const char* flagged : {"ddfs", "etc", "etc/Quorvane.cfg"}) {
+    testing::ClearFileFlags(c.archive.tree() / flagged);
+  }
+  return packed;
+}
+
+// cap_setuid=ep: revision 2, effective; permitted CAP_SETUID (7).
+std::string SetUidCapability() {
+  const std::uint32_t words[] = {0x02000001, 1u << 7, 0, 0, 0};
+  return std::string(reinterpret_cast<const char*>(words), sizeof words);
+}
+
+// Another kind of archive, or none, under this kind's name: never handed to the unpacker.
+fs::path UnderAnotherFormat(const Crafting& c) {
+  const fs::path archive = c.archive.tree().parent_path() / ("other" + ArchiveExtension(c.kind));
+  c.archive.Add("ddfs/Spot.xml", "spot");
+  const fs::path other =
+      c.archive.Pack(c.kind == ArchiveKind::kBz2 ? ArchiveKind::kZip : ArchiveKind::kBz2, "x");
+  fs::rename(other, archive);
+  return archive;
+}
+
+// A member that only a password opens: the unpacker must fail, never ask.
+fs::path Encrypted(const Crafting& c) {
+  const fs::path folder = c.archive.tree().parent_path();
+  ScratchPrefix::Write(folder / "ddfs/Spot.xml", "secret spot");
+  const fs::path zip = folder / "encrypted.zip";
+  const std::string pack =
+      "cd '" + folder.string() + "' && zip -q -P geheim encrypted.zip ddfs/Spot.xml";
+  if (std::system(pack.c_str()) != 0) return {};
+  if (c.kind == ArchiveKind::kZip) return zip;
+  // bsdtar reads a zip inside a bzip2 stream as readily as a tar.
+  const fs::path bz2 = folder / "encrypted.tar.bz2";
+  if (std::system(("bzip2 -c '" + zip.string() + "' > '" + bz2.string() + "'").c_str()) != 0)
+    return {};
+  return bz2;
+}
+
+// "Gala [1]" chosen, "Gala 1" beside it with other members: only the chosen one is read.
+fs::path BracketsInTheName(const Crafting& c) {
+  c.archive.Add("ddfs/Wrong.xml", "the archive beside it");
+  c.archive.Pack(c.kind, "Gala 1");
+  fs::remove(c.archive.tree() / "ddfs/Wrong.xml");
+  return Renamed(c, "Gala [1]");
 }
 
 const std::vector<HostileArchive>& Table() {
@@ -259,16 +322,126 @@ const std::vector<HostileArchive>& Table() {
          return archive;
        },
        {},
-       ImportTest::kNothingPlaced,
        ImportTest::kUnpackFailed},
+      {"AnotherFormatUnderTheName", UnderAnotherFormat, {}, ImportTest::kUnpackFailed},
+      {"EncryptedMember", Encrypted, {}, ImportTest::kUnpackFailed},
+      {"BracketsInTheArchiveNameWithAnotherArchiveBesideIt",
+       BracketsInTheName,
+       {kSpot},
+       ImportTest::kDone},
+      {"SetUidRootPluginAndAForeignOwnedWorldWritableDefinition",
+       [](const Crafting& c) {
+         return PackedTree(c, [](const fs::path& tree) {
+           ScratchPrefix::Write(tree / "plugins/Evil.dll", "setuid");
+           fs::permissions(tree / "plugins/Evil.dll",
+                           fs::perms::all | fs::perms::set_uid | fs::perms::set_gid);
+           ASSERT_EQ(chown((tree / "ddfs/Spot.xml").c_str(), 4321, 4321), 0);
+           fs::permissions(tree / "ddfs/Spot.xml", fs::perms::all);
+           fs::permissions(tree / "ddfs", fs::perms::all | fs::perms::sticky_bit);
+         });
+       },
+       {kSpot, "Program Files/Quorvane/Plugins/Evil.dll"},
+       ImportTest::kDone},
+      {"CapabilityAndAttributesOnAnOutputPlugin",
+       [](const Crafting& c) {
+         return PackedTree(c, [](const fs::path& tree) {
+           ScratchPrefix::Write(tree / "outplugins/Out.dll", "capable");
+           const std::string capability = SetUidCapability();
+           ASSERT_EQ(setxattr((tree / "outplugins/Out.dll").c_str(), "security.capability",
+                              capability.data(), capability.size(), 0),
+                     0);
+           ASSERT_EQ(setxattr((tree / "outplugins/Out.dll").c_str(), "user.origin", "x", 1, 0), 0);
+         });
+       },
+       {kSpot, "Program Files/Quorvane/Out.dll"},
+       ImportTest::kDone,
+       nullptr,
+       false},
+      {"ImmutableFolderHoldingAWorldWritableDeviceAndAppendOnlySettings",
+       [](const Crafting& c) {
+         return PackedTree(c, [](const fs::path& tree) {
+           ASSERT_EQ(mknod((tree / "ddfs/null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+           ASSERT_EQ(mkfifo((tree / "ddfs/pipe").c_str(), 0666), 0);
+           ScratchPrefix::Write(tree / "etc/Quorvane.cfg", "cfg");
+           ASSERT_TRUE(testing::SetFileFlags(tree / "etc/Quorvane.cfg", FS_APPEND_FL));
+           ASSERT_TRUE(testing::SetFileFlags(tree / "etc", FS_IMMUTABLE_FL));
+           ASSERT_TRUE(testing::SetFileFlags(tree / "ddfs", FS_IMMUTABLE_FL));
+         });
+       },
+       {kSpot, "Program Files/Quorvane/Quorvane.cfg"},
+       ImportTest::kDone,
+       nullptr,
+       false},
+      {"HardLinkedMembers",
+       [](const Crafting& c) {
+         return PackedTree(c, [](const fs::path& tree) {
+           fs::create_hard_link(tree / "ddfs/Spot.xml", tree / "ddfs/Wash.xml");
+           fs::create_hard_link(tree / "ddfs/Spot.xml", tree / "icons/spot.png");
+         });
+       },
+       {kSpot, "Program Files/Quorvane/Devices/Wash.xml",
+        "Program Files/Quorvane/Devices/Icons/spot.png"},
+       ImportTest::kDone},
+      {"FoldersDifferingOnlyInCase",
+       [](const Crafting& c) {
+         c.archive.Add("ddfs/Spot.xml", "spot");
+         c.archive.Add("Icons/A.png", "a");
+         c.archive.Add("icons/b.png", "b");
+         c.archive.Add("ETC/GoboLists.dat", "gobos");
+         c.archive.Add("etc/ColorLists.dat", "colours");
+         return c.archive.Pack(c.kind, "case", {"Icons", "ETC"});
+       },
+       {kSpot, "Program Files/Quorvane/Devices/Icons/A.png",
+        "Program Files/Quorvane/Devices/Icons/b.png", "Program Files/Quorvane/GoboLists.dat",
+        "Program Files/Quorvane/ColorLists.dat"},
+       ImportTest::kDone},
+      {"FolderChainTwoThousandSixHundredDeep",
+       [](const Crafting& c) {
+         fs::create_directories(c.archive.tree() / "custom");
+         EXPECT_TRUE(testing::MakeFolderChain(c.archive.tree() / "custom", 2600, "deep"));
+         const fs::path packed = c.archive.Pack(c.kind, "deep");
+         platform::tree_removal::RemoveTree(c.archive.tree() / "custom");
+         return packed;
+       },
+       {},
+       ImportTest::kUnpackFailed,
+       nullptr,
+       false},
       {"ProjectNameClimbingOut",
        [](const Crafting& c) {
          return WithSettings(c,
                              "[General]\r\nstgimgname=B\xfchne.png\r\nprojectname=..\\..\\..\\..\\."
                              ".\\decoy\\victim\r\n");
        },
-       {kProjectFile, kStageImage},
-       ImportTest::kDone},
+       {kStageImage},
+       kNotPlacedProject},
+      // From the staged project folder up to drive C: and down into the open project's.
+      {"ProjectNameClimbingIntoTheOpenProject",
+       [](const Crafting& c) {
+         return WithSettings(c,
+                             "[General]\r\nstgimgname=B\xfchne.png\r\nprojectname=..\\..\\..\\..\\"
+                             "Shows\\Gala\\Gala\r\n");
+       },
+       {kStageImage},
+       kNotPlacedProject},
+      {"EmptyProjectName",
+       [](const Crafting& c) {
+         return WithSettings(c, "[General]\r\nstgimgname=B\xfchne.png\r\nprojectname=\r\n");
+       },
+       {kStageImage},
+       kNotPlacedProject},
+      {"BlankProjectName",
+       [](const Crafting& c) {
+         return WithSettings(c, "[General]\r\nstgimgname=B\xfchne.png\r\nprojectname=\"   \"\r\n");
+       },
+       {kStageImage},
+       kNotPlacedProject},
+      {"DotsProjectName",
+       [](const Crafting& c) {
+         return WithSettings(c, "[General]\r\nstgimgname=B\xfchne.png\r\nprojectname=..\r\n");
+       },
+       {kStageImage},
+       kNotPlacedProject},
       {"StageImageNameClimbingOut",
        [](const Crafting& c) {
          return WithSettings(c,

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "platform/winpath.h"
 #include "tests/archiver/import/guarded_import.h"
+#include "tests/platform/crafted_tree.h"
 
 namespace qorv::carrovan {
 namespace {
@@ -103,23 +105,27 @@ std::vector<const ImportFault*> FaultPointers() {
 
 TEST_P(ImportFaultTest, InstallationUnchangedWhereNothingWasMeantToChange) {
   const ImportFault& fault = *GetParam();
-  if (fault.read_only && fs::is_directory(prefix.drive_c() / fault.read_only) && geteuid() == 0) {
-    GTEST_SKIP() << "a folder's permissions bind every user but root";
-  }
   ScratchPrefix::Write(ProjectFolder() / "Gala.stg", "this installation's project");
   archive.Add("ddfs/Spot.xml", "spot");
   archive.Add("etc/Quorvane.cfg", std::string(1 << 20, 'c'));
   archive.Add("project/Gala.stg", "imported project");
   const fs::path packed = archive.Pack(fault.kind, "fault");
   if (fault.unpacker_script) StandInUnpacker(fault.kind, fault.unpacker_script);
+  // A folder's permissions bind every user but root; its immutable flag binds root too.
+  const bool read_only_folder =
+      fault.read_only && fs::is_directory(prefix.drive_c() / fault.read_only);
   if (fault.read_only) {
     fs::permissions(prefix.drive_c() / fault.read_only,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   }
+  if (read_only_folder) {
+    ASSERT_TRUE(qorv::testing::SetFileFlags(prefix.drive_c() / fault.read_only, FS_IMMUTABLE_FL));
+  }
 
   ImportAndExpect(packed, fault.placed, fault.message);
   EXPECT_FALSE(fs::exists(StagingFolder()));
+  if (read_only_folder) qorv::testing::ClearFileFlags(prefix.drive_c() / fault.read_only);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ImportFaultTest, ::testing::ValuesIn(FaultPointers()), FaultName);

@@ -23,6 +23,8 @@ class ImportTest : public CarrovanTest {
       R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten" -> ok)";
   static constexpr const char* kUnpackFailed =
       R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden" -> ok)";
+  static constexpr const char* kStagingFolderLeft =
+      R"(msgbox "Fehler" "Der Ordner C:\windows\temp\qorv_carrovan konnte nicht entfernt werden" -> ok)";
   static constexpr const char* kNothingPlaced =
       R"(msgbox "Fehler" "Das Archiv enthält nichts, was übernommen werden kann" -> ok)";
 

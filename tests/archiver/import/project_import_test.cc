@@ -1,11 +1,13 @@
 #include "archiver/import/project_import.h"
 
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "platform/ui/msgbox.h"
 #include "platform/winpath.h"
 #include "tests/archiver/import/import_fixture.h"
+#include "tests/platform/crafted_tree.h"
+#include "tests/platform/read_only_mount.h"
 #include "tests/platform/scoped_environment.h"
 
 namespace qorv::carrovan {
@@ -32,6 +36,16 @@ std::string ReadFile(const fs::path& path) { return ScratchPrefix::Read(path); }
 std::string Profile(const fs::path& file, const char* section, const char* key) {
   return platform::profile::GetString(section, key, "<missing>", 1024,
                                       platform::winpath::ToWindows(file));
+}
+
+// The file without the lines that set the key.
+void WithoutKey(const fs::path& file, const std::string& key) {
+  std::string kept;
+  std::istringstream lines(ReadFile(file));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(key + "=")) kept += line + "\n";
+  }
+  ScratchPrefix::Write(file, kept);
 }
 
 // ---- The checks before the dialog, the dialog and the unpacker's path ----
@@ -141,14 +155,84 @@ TEST_F(ImportTest, ArchiveThatCannotBeUnpackedIsReportedAndNothingIsPlaced) {
   }
 }
 
-TEST_F(ImportTest, StagingFolderThatCannotBeMadeEmptyEndsTheImportUnplaced) {
+// The staging folder's place is the import's own: a file there goes like any leftover.
+TEST_F(ImportTest, AFileInTheStagingFoldersPlaceGoesLikeAnyLeftover) {
   ScratchPrefix::Write(StagingFolder(), "a file where the staging folder belongs");
   archive.Add("ddfs/Spot.xml", "spot");
 
   Import(archive.Pack(ArchiveKind::kBz2, "blocked"));
 
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kUnpackFailed}));
-  EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Spot.xml"));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/Spot.xml"), "spot");
+  EXPECT_FALSE(fs::exists(StagingFolder()));
+}
+
+// What stays in the staging folder is never placed: the run names the folder instead, and
+// the next run, once the leftover can go, clears it first. The read-only mount binds root.
+TEST_F(ImportTest, LeftoverThatCannotGoIsNamedNeverPlacedAndClearedByTheNextRun) {
+  ScratchPrefix::Write(StagingFolder() / "ddfs/Old.xml", "left by an earlier run");
+  archive.Add("ddfs/New.xml", "new");
+  const fs::path packed = archive.Pack(ArchiveKind::kZip, "fresh");
+  {
+    qorv::testing::ReadOnlyBindMount fixed(StagingFolder() / "ddfs");
+    ASSERT_TRUE(fixed.mounted());
+
+    Import(packed);
+
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{kStagingFolderLeft}));
+    EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Old.xml"));
+    EXPECT_FALSE(fs::exists(HostFolder() / "Devices/New.xml"));
+  }
+  lines.clear();
+
+  Import(packed);
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/New.xml"), "new");
+  EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Old.xml"));
+  EXPECT_FALSE(fs::exists(StagingFolder()));
+}
+
+// A staging folder planted as a link to a folder outside: the link goes, never what is in
+// its target.
+TEST_F(ImportTest, StagingFolderPlantedAsALinkIsRemovedWithoutEmptyingItsTarget) {
+  ScratchPrefix::Write(decoy / "ddfs/Planted.xml", "planted");
+  ScratchPrefix::Write(decoy / "secret.txt", "secret");
+  fs::create_directories(StagingFolder().parent_path());
+  fs::create_directory_symlink(decoy, StagingFolder());
+  const auto decoy_before = Snapshot(decoy);
+  archive.Add("ddfs/Spot.xml", "spot");
+
+  Import(archive.Pack(ArchiveKind::kBz2, "linked"));
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  EXPECT_EQ(Snapshot(decoy), decoy_before);
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/Spot.xml"), "spot");
+  EXPECT_FALSE(fs::exists(HostFolder() / "Devices/Planted.xml"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(StagingFolder())));
+}
+
+// The temporary folder is not the import's own: its immutable flag keeps the staging folder
+// in it, and the run says so in place of the completion.
+TEST_F(ImportTest, StagingFolderLeftAtTheEndIsNamedInPlaceOfTheCompletion) {
+  fs::create_directories(StagingFolder());
+  archive.Add("ddfs/Spot.xml", "spot");
+  const fs::path packed = archive.Pack(ArchiveKind::kBz2, "kept");
+  const fs::path temp = StagingFolder().parent_path();
+  ASSERT_TRUE(qorv::testing::SetFileFlags(temp, FS_IMMUTABLE_FL));
+
+  Import(packed);
+
+  EXPECT_TRUE(qorv::testing::ClearFileFlags(temp));
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kStagingFolderLeft}));
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/Spot.xml"), "spot");
+  EXPECT_TRUE(fs::is_empty(StagingFolder()));
+  lines.clear();
+
+  Import(packed);
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  EXPECT_FALSE(fs::exists(StagingFolder()));
 }
 
 // ---- Placing the members ----
@@ -270,11 +354,16 @@ TEST_F(ImportTest, NamesInSettingsIniNeverWriteOutsideTheStagedProjectFolder) {
   struct Case {
     std::string project_name;
     std::string stage_image_name;
+    // The project's files are not placed where the name of its file is unsafe.
+    const char* message;
+    const char* background;
   };
+  const char* not_placed =
+      R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: project" -> ok)";
   const Case cases[] = {
-      {R"(..\..\..\..\..\decoy\victim)", "Bühne.png"},
-      {"Z:" + decoy.string() + "/victim", "Bühne.png"},
-      {"Gala", R"(..\..\..\..\..\decoy\victim.png)"},
+      {R"(..\..\..\..\..\decoy\victim)", "Bühne.png", not_placed, "<missing>"},
+      {"Z:" + decoy.string() + "/victim", "Bühne.png", not_placed, "<missing>"},
+      {"Gala", R"(..\..\..\..\..\decoy\victim.png)", kDone, "as exported"},
   };
   for (const Case& c : cases) {
     archive.Add("project/Gala.stg", "[General]\r\nBackground=as exported\r\n");
@@ -283,8 +372,8 @@ TEST_F(ImportTest, NamesInSettingsIniNeverWriteOutsideTheStagedProjectFolder) {
 
     Import(archive.Pack(ArchiveKind::kBz2, "names"));
 
-    EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone})) << c.project_name;
-    EXPECT_EQ(Profile(ProjectFolder() / "Gala.stg", "General", "Background"), "as exported")
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{c.message})) << c.project_name;
+    EXPECT_EQ(Profile(ProjectFolder() / "Gala.stg", "General", "Background"), c.background)
         << c.project_name << " " << c.stage_image_name;
     EXPECT_EQ(Snapshot(decoy), decoy_before) << c.project_name;
   }
@@ -355,7 +444,7 @@ TEST_P(ImportKindTest, ArchiveOfWhichNothingArrivesIsNoCompletedImport) {
 
 TEST_F(ImportTest, MusicGoesToTheChosenFolderOrElseTheDocumentsFolder) {
   struct Case {
-    const char* ask;
+    const char* ask;                    // nullptr: the key is missing
     std::optional<std::string> chosen;  // the folder browser's answer
     bool browser_shown;
     fs::path music_folder;
@@ -366,9 +455,12 @@ TEST_F(ImportTest, MusicGoesToTheChosenFolderOrElseTheDocumentsFolder) {
       {"1", std::nullopt, true, documents},
       {"0", std::nullopt, false, documents},
       {"yes", R"(C:\Musik\Gala)", false, documents},
+      {nullptr, R"(C:\Musik\Gala)", true, prefix.drive_c() / "Musik/Gala"},
   };
   for (const Case& c : cases) {
-    Store("Settings", "ask_where_save_music", c.ask);
+    Store("Settings", "ask_where_save_music", c.ask ? c.ask : "");
+    if (!c.ask) WithoutKey(SettingsFile(), "ask_where_save_music");
+    const char* shown = c.ask ? c.ask : "<missing>";
     if (c.browser_shown) ui.QueueFolderAnswer(c.chosen);
     archive.Add("music/Walzer.wav", "walzer");
     lines.clear();
@@ -384,8 +476,8 @@ TEST_F(ImportTest, MusicGoesToTheChosenFolderOrElseTheDocumentsFolder) {
     EXPECT_EQ(std::ranges::count(lines, "dialog folder \"Wählen Sie einen Ordner aus:\" -> " +
                                             c.chosen.value_or("cancel")),
               c.browser_shown ? 1 : 0)
-        << c.ask;
-    EXPECT_EQ(ReadFile(c.music_folder / "Walzer.wav"), "walzer") << c.ask;
+        << shown;
+    EXPECT_EQ(ReadFile(c.music_folder / "Walzer.wav"), "walzer") << shown;
     fs::remove(c.music_folder / "Walzer.wav");
   }
 }

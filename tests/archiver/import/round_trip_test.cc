@@ -1,8 +1,12 @@
 // An archive exported from one installation and imported into another, as users do it:
 // qorv-host on two fresh prefixes.
 #include <gmock/gmock.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,8 +15,10 @@
 #include "host/prefix/host_layout.h"
 #include "platform/environ.h"
 #include "platform/profile.h"
+#include "platform/tree_removal.h"
 #include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
+#include "tests/platform/crafted_tree.h"
 #include "tests/platform/scoped_environment.h"
 
 namespace qorv::host::testing {
@@ -24,6 +30,9 @@ using ::testing::Contains;
 
 constexpr const char* kImported =
     R"(msgbox "Fertig" "Importieren abgeschlossen, bitte Quorvane neustarten" -> ok)";
+constexpr const char* kExported = R"(msgbox "fertig" "Exportieren abgeschlossen" -> ok)";
+constexpr const char* kUnpackFailed =
+    R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden" -> ok)";
 constexpr const char* kOtherProjectBase = R"(C:\Shows\Probe\Probe)";
 constexpr const char* kStageImagePath =
     R"(C:\Program Files\Quorvane\Plugins\..\Resources\Stage Images\Gartenbühne.png)";
@@ -162,6 +171,52 @@ TEST_P(RoundTripTest, EveryMemberArrivesWithItsBytesAndTheStageImagePathRewritte
   EXPECT_EQ(ReadHostFile(SecondHostPath(std::string(kOtherProjectBase) + ".notes")),
             "the other project's notes");
   EXPECT_FALSE(fs::exists(SecondHostPath(R"(C:\windows\temp\qorv_carrovan)")));
+}
+
+// An archive built to leave a staging tree that nothing could remove: an immutable folder
+// holding a world-writable device, an append-only one, and a folder chain 2,600 deep.
+fs::path HostileArchive(const fs::path& work, const fs::path& prefix) {
+  const fs::path tree = work / "hostile";
+  const fs::path archive = work / "hostile.tar.bz2";
+  fs::create_directories(tree / "ddfs");
+  fs::create_directories(tree / "custom");
+  std::ofstream(tree / "ddfs/Evil.xml") << "evil";
+  EXPECT_EQ(mknod((tree / "ddfs/null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  EXPECT_TRUE(qorv::testing::MakeFolderChain(tree / "custom", 2600, "deep"));
+  EXPECT_TRUE(qorv::testing::SetFileFlags(tree / "ddfs", FS_IMMUTABLE_FL));
+  EXPECT_TRUE(qorv::testing::SetFileFlags(tree / "custom", FS_APPEND_FL));
+  EXPECT_EQ(
+      RunTool({"bsdtar", "-cjf", archive.string(), "-C", tree.string(), "ddfs", "custom"}, prefix),
+      0);
+  platform::tree_removal::RemoveTree(tree);
+  return archive;
+}
+
+// A failed import leaves nothing in the way: the same installation then imports a sound
+// archive and exports again.
+TEST_P(RoundTripTest, AfterAFailedImportASoundImportAndAnExportOfTheSameInstallationWork) {
+  MakeFolder(R"(C:\Exports)");
+  const std::string sound = std::string(R"(C:\Exports\Sommerfest.)") + GetParam();
+  const std::string again = std::string(R"(C:\Exports\Wieder.)") + GetParam();
+  const std::string hostile = platform::winpath::ToWindows(HostileArchive(work(), prefix()));
+  const std::string script =
+      "project " + ExampleProjectBase() + "\nload Carrovan\nwindow Carrovan load\n" +
+      "window Carrovan show\nanswer file " + sound + "\nclick frmMain cmdExport\n" +
+      "answer file " + hostile + "\nclick frmMain cmdImport\n" + "answer file " + sound +
+      "\nclick frmMain cmdImport\n" + "answer file " + again + "\nclick frmMain cmdExport\n";
+
+  const ProgramRun run = RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> messages;
+  for (const std::string& line : Lines(run.out)) {
+    if (line.starts_with("msgbox")) messages.push_back(line);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{kExported, kUnpackFailed, kImported, kExported}))
+      << run.out;
+  EXPECT_GT(fs::file_size(platform::winpath::ToHost(again)), 0u);
+  EXPECT_FALSE(fs::exists(prefix() / "drive_c/Program Files/Quorvane/Devices/Evil.xml"));
+  EXPECT_FALSE(fs::exists(prefix() / "drive_c/windows/temp/qorv_carrovan"));
 }
 
 }  // namespace

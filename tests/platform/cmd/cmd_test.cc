@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,24 @@ TEST_F(CmdTest, RmdirOfALinkedFolderRemovesOnlyTheLink) {
   EXPECT_EQ(Run(R"(rmdir /S /Q C:\staging\)").status, 0);
   EXPECT_FALSE(fs::exists(fs::symlink_status(C("staging"))));
   EXPECT_EQ(ScratchPrefix::Read(outside / "keep.txt"), "keep");
+}
+
+// A trailing separator must not make the file system follow the link: without /S, rmdir of
+// a link to a folder removes the link, as Windows' rmdir of a junction does.
+TEST_F(CmdTest, RmdirWithoutTreeSwitchOfALinkWithATrailingSeparatorRemovesOnlyTheLink) {
+  fs::path outside = prefix_.folder() / "outside";
+  ScratchPrefix::Write(outside / "keep.txt", "keep");
+  fs::create_directories(prefix_.folder() / "empty");
+  fs::create_directory_symlink(outside, C("full"));
+  fs::create_directory_symlink(prefix_.folder() / "empty", C("empty"));
+  for (const char* command : {R"(rmdir "C:\full\")", R"(rmdir /Q "C:\empty\")"}) {
+    const Result result = Run(command);
+    EXPECT_EQ(result.status, 0) << command << ": " << result.error;
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(C("full"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(C("empty"))));
+  EXPECT_EQ(ScratchPrefix::Read(outside / "keep.txt"), "keep");
+  EXPECT_TRUE(fs::is_directory(prefix_.folder() / "empty"));
 }
 
 TEST_F(CmdTest, RmdirWithoutTreeSwitchRemovesOnlyAnEmptyFolder) {
@@ -367,6 +386,37 @@ TEST_F(CmdTest, MessagesNameWhatFailed) {
     const Result result = Run(command);
     EXPECT_NE(result.status, 0) << command;
     EXPECT_EQ(result.error, message) << command;
+  }
+}
+
+// One command started through cmd.exe is one process group: whoever started it can end
+// the interpreter and both sides of its pipeline at once.
+TEST_F(CmdTest, PipelineSidesRunInTheInterpretersProcessGroup) {
+  const Result result = Run("cat /proc/self/stat | cat");
+  ASSERT_EQ(result.status, 0) << result.error;
+  // pid (name) state ppid pgrp session tty_nr ...
+  std::istringstream fields(result.output.substr(result.output.rfind(')') + 2));
+  char state;
+  pid_t parent, group, session;
+  fields >> state >> parent >> group >> session;
+  const pid_t side = std::stoi(result.output);
+  EXPECT_EQ(group, parent) << "the group of cmd.exe, which started it";
+  EXPECT_EQ(session, parent);
+  EXPECT_NE(group, side);
+  EXPECT_NE(session, getsid(0));
+}
+
+// A line cmd.exe does not understand is refused before anything of it runs.
+TEST_F(CmdTest, LinesNotUnderstoodStartNothing) {
+  const fs::path marker = prefix_.folder() / "started";
+  const std::string touch = "touch \"" + marker.string() + "\"";
+  for (const std::string& command :
+       {touch + " |", "| " + touch, touch + " | cat |", touch + " ^| cat", touch + "^",
+        touch + " | cat ^", touch + " > log", touch + " & " + touch}) {
+    const Result result = Run(command);
+    EXPECT_NE(result.status, 0) << command;
+    EXPECT_FALSE(result.error.empty()) << command;
+    EXPECT_FALSE(fs::exists(marker)) << command;
   }
 }
 
