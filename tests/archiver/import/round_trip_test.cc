@@ -175,7 +175,7 @@ TEST_P(RoundTripTest, EveryMemberArrivesWithItsBytesAndTheStageImagePathRewritte
 
 // An archive built to leave a staging tree that nothing could remove: an immutable folder
 // holding a world-writable device, an append-only one, and a folder chain 2,600 deep.
-fs::path HostileArchive(const fs::path& work, const fs::path& prefix) {
+fs::path HostileArchive(const fs::path& work) {
   const fs::path tree = work / "hostile";
   const fs::path archive = work / "hostile.tar.bz2";
   fs::create_directories(tree / "ddfs");
@@ -185,9 +185,8 @@ fs::path HostileArchive(const fs::path& work, const fs::path& prefix) {
   EXPECT_TRUE(qorv::testing::MakeFolderChain(tree / "custom", 2600, "deep"));
   EXPECT_TRUE(qorv::testing::SetFileFlags(tree / "ddfs", FS_IMMUTABLE_FL));
   EXPECT_TRUE(qorv::testing::SetFileFlags(tree / "custom", FS_APPEND_FL));
-  EXPECT_EQ(
-      RunTool({"bsdtar", "-cjf", archive.string(), "-C", tree.string(), "ddfs", "custom"}, prefix),
-      0);
+  EXPECT_EQ(RunTool({"bsdtar", "-cjf", archive.string(), "-C", tree.string(), "ddfs", "custom"}),
+            0);
   platform::tree_removal::RemoveTree(tree);
   return archive;
 }
@@ -198,7 +197,7 @@ TEST_P(RoundTripTest, AfterAFailedImportASoundImportAndAnExportOfTheSameInstalla
   MakeFolder(R"(C:\Exports)");
   const std::string sound = std::string(R"(C:\Exports\Sommerfest.)") + GetParam();
   const std::string again = std::string(R"(C:\Exports\Wieder.)") + GetParam();
-  const std::string hostile = platform::winpath::ToWindows(HostileArchive(work(), prefix()));
+  const std::string hostile = platform::winpath::ToWindows(HostileArchive(work()));
   const std::string script =
       "project " + ExampleProjectBase() + "\nload Carrovan\nwindow Carrovan load\n" +
       "window Carrovan show\nanswer file " + sound + "\nclick frmMain cmdExport\n" +
