@@ -60,14 +60,15 @@ void VidmoorForm::set_PluginHelper(com::ComPtr<com::IQorvPluginHelper> helper) {
   plugin_helper_ = std::move(helper);
 }
 
-// Every DMX message reads the start address up to four times; the same text always gives
-// the same number, so the last one read is kept beside its text.
+// Every DMX message reads the start address four times, and a desk's frame brings 512
+// messages; the same text always gives the same number, so the number is read again only
+// when the text has changed since.
 int32_t VidmoorForm::DMXChannel1() {
   Load();
-  const std::string& text = TextCommand.text();
-  if (text != start_address_text_) {
-    start_address_ = RoundToInt32(LeadingNumber(text));
-    start_address_text_ = text;
+  const uint64_t revision = TextCommand.text_revision();
+  if (revision != start_address_revision_) {
+    start_address_ = RoundToInt32(LeadingNumber(TextCommand.text()));
+    start_address_revision_ = revision;
   }
   return start_address_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "contract/com_object.h"
@@ -70,8 +71,8 @@ class VidmoorForm : public com::ComObject<com::IQorvTool>, public platform::ui::
 
   com::ComPtr<VidmoorPlugin> media_plugin_;
   com::ComPtr<com::IQorvPluginHelper> plugin_helper_;
-  // The start-address text last read and its number.
-  std::string start_address_text_;
+  // The start address last read and the revision of TextCommand's text it was read from.
+  std::optional<uint64_t> start_address_revision_;
   int32_t start_address_ = 0;
 };
 
