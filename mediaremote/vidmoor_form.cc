@@ -39,7 +39,9 @@ VidmoorForm::VidmoorForm()
       LabelDebug(AddControl("LabelDebug", ControlKind::kLabel, "", {120, 2160, 3135, 255}, 6)),
       CheckActiv(AddControl("CheckActiv", ControlKind::kCheckBox, "Plugin aktiv",
                             {120, 1560, 3015, 255}, 7)),
-      Label1(AddControl("Label1", ControlKind::kLabel, "Status:", {120, 1920, 855, 255}, 8)) {
+      Label1(AddControl("Label1", ControlKind::kLabel, "Status:", {120, 1920, 855, 255}, 8)),
+      start_address_revision_(TextCommand.text_revision()),
+      start_address_(RoundToInt32(LeadingNumber(TextCommand.text()))) {
   set_min_max_buttons(false);
   CommandConnect.on_click = [this] { CommandConnect_Click(); };
   CommandDisconnect.on_click = [this] { CommandDisconnect_Click(); };
@@ -60,24 +62,15 @@ void VidmoorForm::set_PluginHelper(com::ComPtr<com::IQorvPluginHelper> helper) {
   plugin_helper_ = std::move(helper);
 }
 
-// Every DMX message reads the start address up to four times; the same text always gives
-// the same number, so the last one read is kept beside its text.
-int32_t VidmoorForm::DMXChannel1() {
-  Load();
-  const std::string& text = TextCommand.text();
-  if (text != start_address_text_) {
-    start_address_ = RoundToInt32(LeadingNumber(text));
-    start_address_text_ = text;
-  }
-  return start_address_;
+// A text that is no number in range throws before anything is kept: the next read tries
+// again.
+void VidmoorForm::ReadStartAddress() {
+  start_address_ = RoundToInt32(LeadingNumber(TextCommand.text()));
+  start_address_revision_ = TextCommand.text_revision();
 }
 
-int32_t VidmoorForm::ChannelAfterStart(int32_t offset) {
-  int32_t channel = 0;
-  if (__builtin_add_overflow(DMXChannel1(), offset, &channel)) {
-    throw platform::Error(platform::kOverflow, "DMX channel beyond the 32-bit range");
-  }
-  return channel;
+void VidmoorForm::ThrowChannelOverflow() {
+  throw platform::Error(platform::kOverflow, "DMX channel beyond the 32-bit range");
 }
 
 bool VidmoorForm::PluginActive() {

@@ -35,8 +35,14 @@ class VidmoorForm : public com::ComObject<com::IQorvTool>, public platform::ui::
   void set_PluginHelper(com::ComPtr<com::IQorvPluginHelper> helper);
 
   // The start address read from TextCommand (loading the window first), and the three
-  // channels after it. Throw Error(kOverflow) beyond the 32-bit range.
-  int32_t DMXChannel1();
+  // channels after it. Throw Error(kOverflow) beyond the 32-bit range. Every DMX message
+  // reads them, and a desk's frame brings 512 messages: the number is worked out again
+  // only when the text has changed since the last read.
+  int32_t DMXChannel1() {
+    Load();
+    if (TextCommand.text_revision() != start_address_revision_) ReadStartAddress();
+    return start_address_;
+  }
   int32_t DMXChannel2() { return ChannelAfterStart(1); }
   int32_t DMXChannel3() { return ChannelAfterStart(2); }
   int32_t DMXChannel4() { return ChannelAfterStart(3); }
@@ -64,15 +70,22 @@ class VidmoorForm : public com::ComObject<com::IQorvTool>, public platform::ui::
   VidmoorForm();
   ~VidmoorForm() override;
 
-  int32_t ChannelAfterStart(int32_t offset);
+  void ReadStartAddress();
+  int32_t ChannelAfterStart(int32_t offset) {
+    int32_t channel = 0;
+    if (__builtin_add_overflow(DMXChannel1(), offset, &channel)) ThrowChannelOverflow();
+    return channel;
+  }
+  [[noreturn]] static void ThrowChannelOverflow();
   void CommandConnect_Click();
   void CommandDisconnect_Click();
 
   com::ComPtr<VidmoorPlugin> media_plugin_;
   com::ComPtr<com::IQorvPluginHelper> plugin_helper_;
-  // The start-address text last read and its number.
-  std::string start_address_text_;
-  int32_t start_address_ = 0;
+  // The revision of TextCommand's text last read and its number, from the design-time
+  // text on.
+  uint64_t start_address_revision_;
+  int32_t start_address_;
 };
 
 }  // namespace qorv::vidmoor

@@ -89,6 +89,7 @@ void DmxInput::HandOnFrame(const Frame& frame) {
   const int32_t first = frame.slot * DmxUniverse::kChannels + 1;
   const DmxUniverse& table = session_.helper().dmx();
   std::vector<HostSession::DmxChange> changes;
+  changes.reserve(frame.values.size());
   for (size_t index = 0; index < frame.values.size(); ++index) {
     const int32_t channel = first + static_cast<int32_t>(index);
     const int16_t value = frame.values[index];

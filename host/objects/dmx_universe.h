@@ -21,12 +21,20 @@ class DmxUniverse {
   int32_t channels() const { return static_cast<int32_t>(values_.size()); }
 
   // Channels count from 1 to channels(); values are 0 to 255. Anything else raises
-  // platform::Error(kInvalidArgument).
-  int32_t Value(int32_t channel) const;
-  void Set(int32_t channel, int32_t value);
+  // platform::Error(kInvalidArgument). Inline: a desk's frame reads and sets every channel.
+  int32_t Value(int32_t channel) const { return values_[IndexOf(channel)]; }
+  void Set(int32_t channel, int32_t value) {
+    if (value < 0 || value > 255) ThrowValueOutOfRange(value);
+    values_[IndexOf(channel)] = static_cast<uint8_t>(value);
+  }
 
  private:
-  size_t IndexOf(int32_t channel) const;
+  size_t IndexOf(int32_t channel) const {
+    if (channel < 1 || channel > channels()) ThrowNoChannel(channel);
+    return static_cast<size_t>(channel - 1);
+  }
+  [[noreturn]] static void ThrowNoChannel(int32_t channel);
+  [[noreturn]] static void ThrowValueOutOfRange(int32_t value);
 
   std::vector<uint8_t> values_;
 };

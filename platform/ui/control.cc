@@ -20,6 +20,7 @@ Control::Control(Form& owner, std::string name, ControlKind kind, std::string te
 void Control::set_text(std::string text) {
   if (text == state_.text) return;
   state_.text = std::move(text);
+  ++text_revision_;
   if (on_change) on_change();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,9 @@ class Control {
   // Caption or text.
   const std::string& text() const { return state_.text; }
   void set_text(std::string text);
+  // Changes whenever text() changes, Reset included: what is worked out from the text can
+  // be kept beside the revision it came from and worked out again only when that differs.
+  uint64_t text_revision() const { return text_revision_; }
   int value() const { return state_.value; }
   void set_value(int value);
   bool enabled() const { return state_.enabled; }
@@ -90,7 +94,10 @@ class Control {
   std::function<void()> on_change;
 
   // Back to the design-time state, without raising events.
-  void Reset() { state_ = initial_; }
+  void Reset() {
+    state_ = initial_;
+    ++text_revision_;
+  }
   // For forms whose design sets more than the constructor takes (a tool tip, a value): the
   // current state becomes the design-time state.
   void SaveAsDesignState() { initial_ = state_; }
@@ -109,6 +116,7 @@ class Control {
   Control* container_;
   ControlState state_;
   ControlState initial_;
+  uint64_t text_revision_ = 0;
 };
 
 }  // namespace qorv::platform::ui

@@ -26,8 +26,7 @@ Form::Form(std::string name, std::string caption, int client_width, int client_h
 
 Form::~Form() { std::erase(LoadedForms(), this); }
 
-void Form::Load() {
-  if (loaded_) return;
+void Form::LoadUnloaded() {
   loaded_ = true;
   LoadedForms().push_back(this);
   OnLoad();

@@ -35,8 +35,10 @@ class Form {
   bool min_max_buttons() const { return min_max_buttons_; }
   void set_min_max_buttons(bool shown) { min_max_buttons_ = shown; }
 
-  // Loads when not loaded.
-  void Load();
+  // Loads when not loaded. Inline: a plug-in may ask before every read of a control.
+  void Load() {
+    if (!loaded_) LoadUnloaded();
+  }
   // Modeless: loads when needed, makes visible, returns at once.
   void Show();
   // Loads when needed (the form stays hidden).
@@ -54,6 +56,8 @@ class Form {
   virtual void OnLoad() {}
 
  private:
+  void LoadUnloaded();
+
   std::string name_;
   std::string caption_;
   int client_width_;

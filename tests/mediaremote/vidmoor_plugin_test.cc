@@ -222,6 +222,11 @@ TEST_F(VidmoorPluginTest, StartAddressesMoveAllFourChannelsWithTheNextMessage) {
   EXPECT_EQ(plugin_->ParameterValue(), 44);
   EXPECT_EQ(Dmx(12, 60), com::S_OK);
   EXPECT_EQ(plugin_->LastCommandValue(), 60);
+
+  // Unloading empties the box without a Change; without a device the reload keeps it empty.
+  window_->Unload();
+  EXPECT_EQ(Dmx(1, 55), com::S_OK);
+  EXPECT_EQ(plugin_->ParameterValue(), 55);
 }
 
 TEST_F(VidmoorPluginTest, StartAddressOverflowFailsTheMessageAndKeepsWhatWasStored) {

@@ -57,12 +57,21 @@ TEST(ControlTest, SelectingAnOptionClearsOnlyItsOwnGroupAndClicksOnlyWhenNew) {
 TEST(ControlTest, TextChangeIsRaisedOnlyForADifferentText) {
   TestForm form;
   Control& text = form.control("txtText");
+  const uint64_t design_revision = text.text_revision();
   text.set_text("start");
   EXPECT_TRUE(form.events.empty());
+  EXPECT_EQ(text.text_revision(), design_revision);
   text.set_text("Start");
+  const uint64_t changed_revision = text.text_revision();
+  EXPECT_NE(changed_revision, design_revision);
   text.set_text("");
   EXPECT_EQ(form.events, (std::vector<std::string>{"txtText.Change", "txtText.Change"}));
   EXPECT_EQ(text.text(), "");
+  EXPECT_NE(text.text_revision(), changed_revision);
+  const uint64_t emptied_revision = text.text_revision();
+  text.Reset();
+  EXPECT_EQ(text.text(), "start");
+  EXPECT_NE(text.text_revision(), emptied_revision) << "unloading puts the design text back";
 }
 
 TEST(ControlTest, CheckBoxValueClicksOnlyWhenItChanges) {
