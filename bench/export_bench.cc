@@ -15,6 +15,7 @@
 #include "archiver/support/cls_ini.h"
 #include "archiver/support/mod_output.h"
 #include "contract/com_object.h"
+#include "host/demo/temporary_folder.h"
 #include "host/objects/plugin_helper.h"
 #include "host/objects/project.h"
 #include "host/prefix/built_programs.h"
@@ -23,11 +24,10 @@
 #include "host/prefix/host_layout.h"
 #include "host/prefix/prefix_builder.h"
 #include "host/prefix/track_list.h"
-#include "host/temporary_folder.h"
-#include "platform/fileapi.h"
+#include "platform/files/fileapi.h"
+#include "platform/files/winpath.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/scripted_ui.h"
-#include "platform/winpath.h"
 
 namespace {
 

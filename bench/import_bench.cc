@@ -14,10 +14,10 @@
 #include "archiver/plugin/qorv_helper.h"
 #include "archiver/support/app_path.h"
 #include "archiver/support/mod_output.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
+#include "platform/files/winpath.h"
 #include "platform/ui/form.h"
 #include "platform/ui/scripted_ui.h"
-#include "platform/winpath.h"
 #include "tests/archiver/import/host_project.h"
 #include "tests/archiver/import/project_archive.h"
 

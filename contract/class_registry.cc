@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/textcase.h"
+#include "platform/text/textcase.h"
 
 namespace qorv::com {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/command_line.h"
+#include "platform/processes/command_line.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/codepage.h"
-#include "platform/ini_document.h"
-#include "platform/textcase.h"
+#include "platform/text/codepage.h"
+#include "platform/text/ini_document.h"
+#include "platform/text/textcase.h"
 #include "tests/platform/text_files.h"
 
 namespace {

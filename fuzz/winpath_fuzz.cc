@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/error.h"
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "host/demo.h"
+#include "host/demo/demo.h"
 #include "host/dmx_in/dmx_input.h"
 #include "host/gui/gui_command.h"
 #include "host/host_session.h"
@@ -18,9 +18,9 @@
 #include "host/prefix/prefix_check.h"
 #include "host/script/contract_error.h"
 #include "host/script/script_runner.h"
-#include "platform/child_locale.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/child_locale.h"
 #include "platform/ui/event_loop.h"
-#include "platform/winpath.h"
 
 namespace qorv::host {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "host/objects/module_description.h"
 #include "host/script/statement_error.h"
-#include "platform/textcase.h"
+#include "platform/files/winpath.h"
+#include "platform/text/textcase.h"
 #include "platform/ui/ui_backend.h"
-#include "platform/winpath.h"
 
 namespace qorv::host {
 

@@ -10,8 +10,8 @@
 #include "host/prefix/prefix_check.h"
 #include "host/script/contract_error.h"
 #include "host/script/statement_error.h"
+#include "platform/files/winpath.h"
 #include "platform/ui/form.h"
-#include "platform/winpath.h"
 
 namespace qorv::host {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/command_watch.h"
+#include "platform/processes/command_watch.h"
 
 namespace qorv::host {
 

@@ -6,8 +6,8 @@
 #include "contract/com_object.h"
 #include "contract/plugin_helper.h"
 #include "contract/qorv_tool.h"
+#include "platform/net/winsock.h"
 #include "platform/ui/form.h"
-#include "platform/winsock.h"
 
 namespace qorv::vidmoor {
 

@@ -2,7 +2,7 @@
 
 #include "archiver/dialogs/frm_path.h"
 #include "archiver/support/mod_carrovan.h"
-#include "platform/textcase.h"
+#include "platform/text/textcase.h"
 
 namespace qorv::carrovan {
 namespace {

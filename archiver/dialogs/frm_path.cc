@@ -1,8 +1,8 @@
 #include "archiver/dialogs/frm_path.h"
 
 #include "archiver/support/mod_carrovan.h"
-#include "platform/environ.h"
 #include "platform/error.h"
+#include "platform/processes/environ.h"
 
 namespace qorv::carrovan {
 namespace {

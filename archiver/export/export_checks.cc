@@ -2,11 +2,11 @@
 
 #include "archiver/support/archive_layout.h"
 #include "archiver/support/mod_carrovan.h"
-#include "platform/environ.h"
 #include "platform/error.h"
-#include "platform/textcase.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/environ.h"
+#include "platform/text/textcase.h"
 #include "platform/ui/msgbox.h"
-#include "platform/winpath.h"
 
 namespace qorv::carrovan {
 namespace {

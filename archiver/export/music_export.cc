@@ -9,12 +9,12 @@
 #include "archiver/export/staging_tree.h"
 #include "archiver/support/archive_layout.h"
 #include "archiver/support/mod_output.h"
-#include "platform/codepage.h"
 #include "platform/error.h"
-#include "platform/textcase.h"
+#include "platform/files/winpath.h"
+#include "platform/text/codepage.h"
+#include "platform/text/textcase.h"
 #include "platform/ui/msgbox.h"
 #include "platform/unique_fd.h"
-#include "platform/winpath.h"
 
 namespace qorv::carrovan::music_export {
 namespace ui = platform::ui;

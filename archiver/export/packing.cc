@@ -4,10 +4,10 @@
 
 #include "archiver/support/archive_layout.h"
 #include "archiver/support/mod_output.h"
-#include "platform/fileapi.h"
-#include "platform/process.h"
-#include "platform/textcase.h"
-#include "platform/winpath.h"
+#include "platform/files/fileapi.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/process.h"
+#include "platform/text/textcase.h"
 
 namespace qorv::carrovan::packing {
 namespace {

@@ -7,14 +7,14 @@
 #include "archiver/support/cls_ini.h"
 #include "archiver/support/mod_carrovan.h"
 #include "contract/com_ptr.h"
-#include "platform/codepage.h"
-#include "platform/environ.h"
 #include "platform/error.h"
-#include "platform/file_bytes.h"
-#include "platform/fileapi.h"
-#include "platform/textcase.h"
+#include "platform/files/file_bytes.h"
+#include "platform/files/fileapi.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/environ.h"
+#include "platform/text/codepage.h"
+#include "platform/text/textcase.h"
 #include "platform/ui/event_loop.h"
-#include "platform/winpath.h"
 
 namespace qorv::carrovan::gathering {
 namespace {

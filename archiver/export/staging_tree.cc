@@ -3,7 +3,7 @@
 #include "archiver/support/archive_layout.h"
 #include "archiver/support/cls_ini.h"
 #include "archiver/support/mod_carrovan.h"
-#include "platform/fileapi.h"
+#include "platform/files/fileapi.h"
 
 namespace qorv::carrovan::staging_tree {
 

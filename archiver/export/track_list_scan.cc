@@ -1,6 +1,6 @@
 #include "archiver/export/track_list_scan.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace qorv::carrovan {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/fileapi.h"
-#include "platform/textcase.h"
+#include "platform/files/fileapi.h"
+#include "platform/text/textcase.h"
 
 namespace qorv::carrovan::archive_signature {
 namespace {

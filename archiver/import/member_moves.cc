@@ -6,8 +6,8 @@
 #include "archiver/import/import_command_lines.h"
 #include "archiver/support/archive_layout.h"
 #include "archiver/support/skip_on_error.h"
-#include "platform/fileapi.h"
-#include "platform/process.h"
+#include "platform/files/fileapi.h"
+#include "platform/processes/process.h"
 
 namespace qorv::carrovan {
 namespace {

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/directory_stream.h"
+#include "platform/files/directory_stream.h"
+#include "platform/files/winpath.h"
+#include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 #include "platform/unique_fd.h"
-#include "platform/utf8.h"
-#include "platform/winpath.h"
 
 namespace qorv::carrovan {
 namespace {

@@ -14,14 +14,14 @@
 #include "archiver/support/mod_carrovan.h"
 #include "archiver/support/mod_output.h"
 #include "archiver/support/skip_on_error.h"
-#include "platform/environ.h"
 #include "platform/error.h"
-#include "platform/fileapi.h"
-#include "platform/process.h"
-#include "platform/textcase.h"
+#include "platform/files/fileapi.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/environ.h"
+#include "platform/processes/process.h"
+#include "platform/text/textcase.h"
 #include "platform/ui/folder_browser.h"
 #include "platform/ui/msgbox.h"
-#include "platform/winpath.h"
 
 namespace qorv::carrovan {
 

@@ -1,7 +1,7 @@
 #include "archiver/import/staged_tree_sweep.h"
 
-#include "platform/plain_tree.h"
-#include "platform/winpath.h"
+#include "platform/files/plain_tree.h"
+#include "platform/files/winpath.h"
 
 namespace qorv::carrovan {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
 
 namespace qorv::carrovan {
 namespace {

@@ -1,6 +1,6 @@
 #include "archiver/support/archive_layout.h"
 
-#include "platform/environ.h"
+#include "platform/processes/environ.h"
 
 namespace qorv::carrovan::archive_layout {
 

@@ -1,6 +1,6 @@
 #include "archiver/support/cls_ini.h"
 
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 namespace qorv::carrovan {
 namespace {

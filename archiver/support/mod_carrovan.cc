@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/environ.h"
 #include "platform/error.h"
-#include "platform/fileapi.h"
-#include "platform/textcase.h"
-#include "platform/utf8.h"
+#include "platform/files/fileapi.h"
+#include "platform/processes/environ.h"
+#include "platform/text/textcase.h"
+#include "platform/text/utf8.h"
 
 namespace qorv::carrovan::modCarrovan {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "platform/codepage.h"
 #include "platform/error.h"
-#include "platform/pipe.h"
-#include "platform/process.h"
+#include "platform/processes/pipe.h"
+#include "platform/processes/process.h"
+#include "platform/text/codepage.h"
 
 namespace qorv::carrovan {
 namespace {

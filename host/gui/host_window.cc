@@ -6,9 +6,9 @@
 
 #include "host/prefix/host_layout.h"
 #include "host/script/contract_error.h"
-#include "platform/textcase.h"
+#include "platform/files/winpath.h"
+#include "platform/text/textcase.h"
 #include "platform/ui/common_dialog.h"
-#include "platform/winpath.h"
 
 namespace qorv::host::gui {
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/profile.h"
-#include "platform/textcase.h"
+#include "platform/files/profile.h"
+#include "platform/text/textcase.h"
 
 namespace qorv::host {
 namespace {

@@ -9,8 +9,8 @@
 #include "host/prefix/host_layout.h"
 #include "host/prefix/sample_media.h"
 #include "host/prefix/track_list.h"
-#include "platform/environ.h"
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/environ.h"
 
 namespace qorv::host {
 namespace {

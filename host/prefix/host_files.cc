@@ -6,9 +6,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/codepage.h"
-#include "platform/profile.h"
-#include "platform/winpath.h"
+#include "platform/files/profile.h"
+#include "platform/files/winpath.h"
+#include "platform/text/codepage.h"
 
 namespace qorv::host {
 namespace {

@@ -1,6 +1,6 @@
 #include "host/prefix/host_layout.h"
 
-#include "platform/environ.h"
+#include "platform/processes/environ.h"
 
 namespace qorv::host {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_locale.h"
-#include "platform/codepage.h"
+#include "platform/processes/child_locale.h"
+#include "platform/text/codepage.h"
 
 extern char** environ;
 

@@ -10,8 +10,8 @@
 #include "host/prefix/host_layout.h"
 #include "host/prefix/locale_compiler.h"
 #include "host/prefix/prefix_check.h"
-#include "platform/environ.h"
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/environ.h"
 
 namespace qorv::host {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "host/prefix/host_layout.h"
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
 
 namespace qorv::host {
 namespace {

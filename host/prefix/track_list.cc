@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace qorv::host {
 namespace {

@@ -14,13 +14,13 @@
 #include "host/prefix/host_layout.h"
 #include "host/script/script_context.h"
 #include "host/script/statement_error.h"
-#include "platform/codepage.h"
 #include "platform/error.h"
-#include "platform/pipe.h"
-#include "platform/process.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/pipe.h"
+#include "platform/processes/process.h"
+#include "platform/text/codepage.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/msgbox.h"
-#include "platform/winpath.h"
 
 // Statements of the host itself: its project, the user's answers, time and output.
 namespace qorv::host {

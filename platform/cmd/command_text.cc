@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/textcase.h"
+#include "platform/text/textcase.h"
 
 namespace qorv::platform::cmd {
 namespace {

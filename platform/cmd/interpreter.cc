@@ -12,8 +12,8 @@
 #include "platform/cmd/pipeline.h"
 #include "platform/cmd/remove_directory.h"
 #include "platform/error.h"
-#include "platform/program_search.h"
-#include "platform/textcase.h"
+#include "platform/processes/program_search.h"
+#include "platform/text/textcase.h"
 
 namespace qorv::platform::cmd {
 namespace {

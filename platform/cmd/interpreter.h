@@ -1,5 +1,8 @@
 #pragma once
 
+// cmd/: the stand-in cmd.exe installed into a prefix, reading its line by cmd.exe's own
+// quoting rules: /c with rmdir, move and a pipeline of two programs.
+
 #include <ostream>
 #include <string_view>
 

@@ -3,7 +3,7 @@
 
 #include "platform/cmd/command_text.h"
 #include "platform/cmd/interpreter.h"
-#include "platform/process.h"
+#include "platform/processes/process.h"
 
 int main(int argc, char** argv) {
   // The command and the programs it starts stay one process group for whoever started it.

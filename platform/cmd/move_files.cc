@@ -8,10 +8,10 @@
 
 #include "platform/cmd/command_text.h"
 #include "platform/error.h"
-#include "platform/file_mode.h"
-#include "platform/fileapi.h"
-#include "platform/textcase.h"
-#include "platform/winpath.h"
+#include "platform/files/file_mode.h"
+#include "platform/files/fileapi.h"
+#include "platform/files/winpath.h"
+#include "platform/text/textcase.h"
 
 namespace qorv::platform::cmd {
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/pipe.h"
-#include "platform/process.h"
+#include "platform/processes/pipe.h"
+#include "platform/processes/process.h"
 
 namespace qorv::platform::cmd {
 

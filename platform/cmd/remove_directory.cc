@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "platform/cmd/command_text.h"
-#include "platform/tree_removal.h"
-#include "platform/winpath.h"
+#include "platform/files/tree_removal.h"
+#include "platform/files/winpath.h"
 
 namespace qorv::platform::cmd {
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/textcase.h"
+#include "platform/text/textcase.h"
 
 namespace qorv::platform::ui {
 namespace {

@@ -1,5 +1,9 @@
 #pragma once
 
+// ui/: the plug-ins' windows: forms and their controls, MsgBox, the common dialog, the
+// folder browser and DoEvents, standing in for the Windows forms runtime. A scripted
+// backend answers for scripts and tests, the desktop backend (desktop/) draws real windows.
+
 #include <memory>
 #include <string>
 #include <string_view>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archiver/support/app_path.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 #include "platform/ui/form.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/scratch_prefix.h"

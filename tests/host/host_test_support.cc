@@ -12,9 +12,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/child_locale.h"
-#include "platform/profile.h"
-#include "platform/winpath.h"
+#include "platform/files/profile.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/child_locale.h"
 
 extern char** environ;
 

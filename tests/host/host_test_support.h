@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/temporary_folder.h"
+#include "host/demo/temporary_folder.h"
 
 namespace qorv::host::testing {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/winsock.h"
 #include "platform/ui/event_loop.h"
-#include "platform/winsock.h"
 #include "tests/mediaremote/media_server_process.h"
 #include "tests/mediaremote/vidmoor_fixture.h"
 #include "tests/platform/port_lock.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/pipe.h"
+#include "platform/processes/pipe.h"
 #include "platform/unique_fd.h"
 
 namespace qorv::vidmoor::testing {

@@ -8,9 +8,9 @@
 #include <regex>
 #include <string>
 
-#include "platform/pipe.h"
-#include "platform/process.h"
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/pipe.h"
+#include "platform/processes/process.h"
 #include "tests/platform/loopback_server.h"
 
 namespace qorv::tools {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/files/winpath.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/desktop/file_dialog.h"
 #include "platform/ui/desktop/file_types.h"
 #include "platform/ui/desktop/message_box.h"
 #include "platform/ui/msgbox.h"
-#include "platform/winpath.h"
 
 namespace qorv::platform::ui::desktop {
 namespace {

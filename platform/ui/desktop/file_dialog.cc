@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/textcase.h"
+#include "platform/files/winpath.h"
+#include "platform/text/textcase.h"
 #include "platform/ui/desktop/menu_text.h"
-#include "platform/winpath.h"
 
 namespace qorv::platform::ui::desktop {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace qorv::platform::ui::desktop {
 namespace {

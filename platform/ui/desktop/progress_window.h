@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/command_watch.h"
+#include "platform/processes/command_watch.h"
 
 namespace qorv::platform::ui::desktop {
 

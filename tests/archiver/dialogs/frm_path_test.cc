@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/environ.h"
+#include "platform/processes/environ.h"
 #include "platform/ui/msgbox.h"
 #include "tests/archiver/carrovan_fixture.h"
 

@@ -16,12 +16,12 @@
 #include "host/prefix/example_builder.h"
 #include "host/prefix/host_layout.h"
 #include "host/prefix/prefix_builder.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
+#include "platform/files/winpath.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/form.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/scripted_ui.h"
-#include "platform/winpath.h"
 #include "tests/host/host_test_support.h"
 
 namespace qorv::carrovan {

@@ -13,9 +13,9 @@
 #include "host/prefix/example_show.h"
 #include "host/prefix/host_files.h"
 #include "host/prefix/host_layout.h"
-#include "platform/codepage.h"
-#include "platform/profile.h"
-#include "platform/winpath.h"
+#include "platform/files/profile.h"
+#include "platform/files/winpath.h"
+#include "platform/text/codepage.h"
 #include "tests/host/host_test_support.h"
 
 namespace qorv::host::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/environ.h"
+#include "platform/processes/environ.h"
 #include "tests/archiver/import/import_fixture.h"
 
 namespace qorv::carrovan {

@@ -7,7 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "platform/environ.h"
+#include "platform/processes/environ.h"
 #include "tests/archiver/import/checksum_listing.h"
 
 namespace qorv::carrovan {

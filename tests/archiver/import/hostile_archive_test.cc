@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tree_removal.h"
+#include "platform/files/tree_removal.h"
 #include "tests/archiver/import/guarded_import.h"
 #include "tests/platform/crafted_tree.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
 #include "tests/archiver/import/guarded_import.h"
 #include "tests/platform/crafted_tree.h"
 

@@ -1,8 +1,8 @@
 #include "tests/archiver/import/import_fixture.h"
 
 #include "archiver/plugin/qorv_helper.h"
-#include "platform/environ.h"
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/environ.h"
 
 namespace qorv::carrovan {
 

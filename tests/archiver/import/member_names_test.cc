@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
 #include "tests/platform/scratch_prefix.h"
 
 namespace qorv::carrovan {

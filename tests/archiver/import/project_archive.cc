@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "archiver/support/archive_layout.h"
-#include "platform/child_locale.h"
-#include "platform/codepage.h"
+#include "platform/processes/child_locale.h"
+#include "platform/text/codepage.h"
 
 namespace qorv::carrovan {
 namespace {

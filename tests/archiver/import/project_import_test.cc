@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "archiver/plugin/qorv_helper.h"
-#include "platform/codepage.h"
-#include "platform/environ.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/environ.h"
+#include "platform/text/codepage.h"
 #include "platform/ui/msgbox.h"
-#include "platform/winpath.h"
 #include "tests/archiver/import/import_fixture.h"
 #include "tests/platform/crafted_tree.h"
 #include "tests/platform/read_only_mount.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
 #include "tests/platform/scratch_prefix.h"
 
 namespace qorv::carrovan {

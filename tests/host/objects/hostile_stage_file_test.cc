@@ -9,7 +9,7 @@
 
 #include "host/objects/project.h"
 #include "host/prefix/host_files.h"
-#include "platform/textcase.h"
+#include "platform/text/textcase.h"
 #include "tests/host/host_test_support.h"
 #include "tests/platform/kept_lines.h"
 #include "tests/platform/text_files.h"

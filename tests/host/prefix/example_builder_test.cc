@@ -9,8 +9,8 @@
 #include "host/prefix/example_show.h"
 #include "host/prefix/host_layout.h"
 #include "host/prefix/prefix_builder.h"
-#include "platform/codepage.h"
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
+#include "platform/text/codepage.h"
 #include "tests/host/host_test_support.h"
 
 namespace qorv::host::testing {

@@ -9,8 +9,8 @@
 
 #include "host/prefix/built_programs.h"
 #include "host/prefix/host_layout.h"
-#include "platform/environ.h"
-#include "platform/winpath.h"
+#include "platform/files/winpath.h"
+#include "platform/processes/environ.h"
 #include "tests/host/host_test_support.h"
 
 namespace qorv::host::testing {

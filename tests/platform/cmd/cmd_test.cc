@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pipe.h"
-#include "platform/process.h"
+#include "platform/processes/pipe.h"
+#include "platform/processes/process.h"
 #include "tests/platform/descriptors.h"
 #include "tests/platform/scratch_prefix.h"
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/pipe.h"
+#include "platform/processes/pipe.h"
 
 namespace qorv::platform::ui {
 namespace {

@@ -1,0 +1,184 @@
+#include "platform/files/plain_tree.h"
+
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files/tree_removal.h"
+#include "platform/files/tree_walk.h"
+#include "tests/platform/crafted_tree.h"
+#include "tests/platform/scratch_prefix.h"
+
+namespace qorv::platform::plain_tree {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchPrefix;
+
+constexpr uid_t kStranger = 4321;
+
+// cap_setuid=ep: revision 2, effective; permitted CAP_SETUID (7).
+std::string SetUidCapability() {
+  const std::uint32_t words[] = {0x02000001, 1u << 7, 0, 0, 0};
+  return std::string(reinterpret_cast<const char*>(words), sizeof words);
+}
+
+// An access ACL granting the stranger everything: user::rw-, user:4321:rwx, group::r--,
+// mask::rwx, other::r--.
+std::string StrangerAcl() {
+  struct Entry {
+    std::uint16_t tag, permissions;
+    std::uint32_t id;
+  };
+  const std::uint32_t version = 2;
+  const Entry entries[] = {
+      {0x01, 6, ~0u}, {0x02, 7, kStranger}, {0x04, 4, ~0u}, {0x10, 7, ~0u}, {0x20, 4, ~0u}};
+  return std::string(reinterpret_cast<const char*>(&version), sizeof version) +
+         std::string(reinterpret_cast<const char*>(entries), sizeof entries);
+}
+
+void SetAttribute(const fs::path& path, const char* name, const std::string& value) {
+  ASSERT_EQ(setxattr(path.c_str(), name, value.data(), value.size(), 0), 0) << name;
+}
+
+// Every entry below the folder with its status and what else it carries.
+struct Seen {
+  struct stat status;
+  ssize_t attribute_bytes;
+  int flags;
+};
+
+// Every folder and file below a folder, as they are after the sweep.
+class Lister : public tree_walk::Visitor {
+ public:
+  void EnterFolder(int folder) override { Note(folder, "folder " + std::to_string(seen.size())); }
+  void VisitEntry(int folder, const std::string& name, const struct stat& status) override {
+    if (!S_ISREG(status.st_mode)) {
+      special.push_back(name);
+      return;
+    }
+    const int file = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    Note(file, name);
+    close(file);
+  }
+
+  std::map<std::string, Seen> seen;
+  std::vector<std::string> special;
+
+ private:
+  void Note(int fd, const std::string& key) {
+    Seen entry{};
+    fstat(fd, &entry.status);
+    entry.attribute_bytes = flistxattr(fd, nullptr, 0);
+    ioctl(fd, FS_IOC_GETFLAGS, &entry.flags);
+    seen[key] = entry;
+  }
+};
+
+class PlainTreeTest : public ::testing::Test {
+ protected:
+  ~PlainTreeTest() override { tree_removal::RemoveTree(root_); }
+
+  ScratchPrefix scratch_;
+  fs::path root_ = scratch_.folder() / "staging";
+};
+
+TEST_F(PlainTreeTest, WhatStaysIsPlainFilesAndFoldersOfTheRunningUser) {
+  ScratchPrefix::Write(root_ / "plugins/Evil.dll", "setuid");
+  ASSERT_EQ(chown((root_ / "plugins/Evil.dll").c_str(), kStranger, kStranger), 0);
+  fs::permissions(root_ / "plugins/Evil.dll",
+                  fs::perms::all | fs::perms::set_uid | fs::perms::set_gid);
+  ScratchPrefix::Write(root_ / "outplugins/Out.dll", "capable");
+  SetAttribute(root_ / "outplugins/Out.dll", "security.capability", SetUidCapability());
+  SetAttribute(root_ / "outplugins/Out.dll", "user.note", "noted");
+  SetAttribute(root_ / "outplugins/Out.dll", "system.posix_acl_access", StrangerAcl());
+  ScratchPrefix::Write(root_ / "ddfs/Spot.xml", "world-writable");
+  ASSERT_EQ(chown((root_ / "ddfs").c_str(), kStranger, kStranger), 0);
+  fs::permissions(root_ / "ddfs", fs::perms::all | fs::perms::sticky_bit);
+  fs::permissions(root_ / "ddfs/Spot.xml", fs::perms::all);
+  SetAttribute(root_ / "ddfs", "system.posix_acl_default", StrangerAcl());
+  ASSERT_EQ(mknod((root_ / "ddfs/null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  ASSERT_EQ(mkfifo((root_ / "ddfs/pipe").c_str(), 0666), 0);
+  fs::create_symlink("/etc/passwd", root_ / "ddfs/passwd.xml");
+  ScratchPrefix::Write(root_ / "etc/Quorvane.cfg", "immutable");
+  ASSERT_TRUE(testing::SetFileFlags(root_ / "etc/Quorvane.cfg", FS_IMMUTABLE_FL));
+  ScratchPrefix::Write(root_ / "images/a.png", "appended");
+  ASSERT_TRUE(testing::SetFileFlags(root_ / "images", FS_APPEND_FL | FS_NODUMP_FL));
+  ScratchPrefix::Write(root_ / "music/a.wav", "closed");
+  fs::permissions(root_ / "music/a.wav", fs::perms::none);
+  ASSERT_TRUE(testing::MakeFolderChain(root_ / "music", 2600, "deep"));
+
+  EXPECT_TRUE(MakePlain(root_));
+
+  Lister lister;
+  ASSERT_TRUE(tree_walk::Walk(root_, lister));
+  EXPECT_EQ(lister.special, std::vector<std::string>{});
+  for (const auto& [name, seen] : lister.seen) {
+    const mode_t mode = seen.status.st_mode;
+    EXPECT_EQ(seen.status.st_uid, geteuid()) << name;
+    EXPECT_EQ(seen.status.st_gid, getegid()) << name;
+    EXPECT_EQ(mode & (S_ISUID | S_ISGID | S_ISVTX | S_IWGRP | S_IWOTH), 0u) << name;
+    EXPECT_EQ(mode & (S_IRUSR | S_IWUSR), S_IRUSR | S_IWUSR) << name;
+    EXPECT_EQ(seen.attribute_bytes, 0) << name;
+    EXPECT_EQ(seen.flags & (FS_IMMUTABLE_FL | FS_APPEND_FL | FS_NODUMP_FL), 0) << name;
+  }
+  // The root, six folders and the chain's 2,600; the seven files.
+  EXPECT_EQ(lister.seen.size(), 1u + 6u + 2600u + 7u) << "every folder and file is still there";
+  EXPECT_EQ(ScratchPrefix::Read(root_ / "plugins/Evil.dll"), "setuid");
+  EXPECT_EQ(ScratchPrefix::Read(root_ / "etc/Quorvane.cfg"), "immutable");
+  EXPECT_EQ(ScratchPrefix::Read(root_ / "music/a.wav"), "closed");
+  EXPECT_EQ(testing::ChainLeaf(root_ / "music", 2600), "deep");
+}
+
+TEST_F(PlainTreeTest, HardLinkedFilesBecomeFilesOfTheirOwn) {
+  ScratchPrefix::Write(root_ / "ddfs/Spot.xml", "shared");
+  fs::create_hard_link(root_ / "ddfs/Spot.xml", root_ / "ddfs/Wash.xml");
+  fs::create_directories(root_ / "icons");
+  fs::create_hard_link(root_ / "ddfs/Spot.xml", root_ / "icons/spot.png");
+
+  EXPECT_TRUE(MakePlain(root_));
+
+  for (const char* file : {"ddfs/Spot.xml", "ddfs/Wash.xml", "icons/spot.png"}) {
+    EXPECT_EQ(fs::hard_link_count(root_ / file), 1u) << file;
+    EXPECT_EQ(ScratchPrefix::Read(root_ / file), "shared") << file;
+  }
+  ScratchPrefix::Write(root_ / "ddfs/Wash.xml", "changed");
+  EXPECT_EQ(ScratchPrefix::Read(root_ / "ddfs/Spot.xml"), "shared");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "ddfs"), fs::directory_iterator()), 2);
+}
+
+// Windows holds "Icons" and "icons" as one folder: everything of both stands in one.
+TEST_F(PlainTreeTest, FoldersOfOneNameIgnoringCaseBecomeOne) {
+  ScratchPrefix::Write(root_ / "Icons/A.png", "a");
+  ScratchPrefix::Write(root_ / "icons/b.png", "b");
+  ScratchPrefix::Write(root_ / "ICONS/c.png", "c");
+  ScratchPrefix::Write(root_ / "Icons/Sub/x.png", "x");
+  ScratchPrefix::Write(root_ / "icons/sub/y.png", "y");
+  ScratchPrefix::Write(root_ / "icons/SUB/Deeper/z.png", "z");
+  ScratchPrefix::Write(root_ / "ETC/Quorvane.cfg", "cfg");
+  ScratchPrefix::Write(root_ / "etc/MIDIRemote.dat", "midi");
+
+  EXPECT_TRUE(MakePlain(root_));
+
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
+    names.push_back(fs::relative(entry.path(), root_).string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "ETC", "ETC/MIDIRemote.dat", "ETC/Quorvane.cfg", "ICONS", "ICONS/A.png",
+                       "ICONS/Sub", "ICONS/Sub/Deeper", "ICONS/Sub/Deeper/z.png", "ICONS/Sub/x.png",
+                       "ICONS/Sub/y.png", "ICONS/b.png", "ICONS/c.png"}));
+}
+
+}  // namespace
+}  // namespace qorv::platform::plain_tree
