@@ -96,20 +96,6 @@ bool MakeFilePlain(int folder, const std::string& name) {
          (status.st_nlink == 1 || BreakLink(folder, name, file.get()));
 }
 
-std::vector<std::string> Names(int folder) {
-  std::vector<std::string> names;
-  DIR* stream = fdopendir(fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  if (stream == nullptr) return names;
-  // The copy shares its position with the folder's descriptor, which may have been read.
-  rewinddir(stream);
-  while (const dirent* found = readdir(stream)) {
-    const std::string_view name = found->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  closedir(stream);
-  return names;
-}
-
 bool IsFolder(int folder, const std::string& name) {
   struct stat status;
   return fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -123,8 +109,9 @@ void MergeFolder(int into, int from) {
   file_flags::Clear(from);
   // The entries of `into` by their names folded as Windows compares them.
   std::map<std::string, std::string> present;
-  for (std::string& name : Names(into)) present.emplace(textcase::Fold(name), std::move(name));
-  for (const std::string& name : Names(from)) {
+  for (std::string& name : tree_walk::EntryNames(into))
+    present.emplace(textcase::Fold(name), std::move(name));
+  for (const std::string& name : tree_walk::EntryNames(from)) {
     const std::string folded = textcase::Fold(name);
     const auto twin = present.find(folded);
     if (twin == present.end()) {
@@ -146,7 +133,7 @@ void MergeFolder(int into, int from) {
 // Subfolders of one name ignoring case become the first of them in byte order.
 void MergeCaseTwins(int folder) {
   std::map<std::string, std::vector<std::string>> groups;
-  for (std::string& name : Names(folder)) {
+  for (std::string& name : tree_walk::EntryNames(folder)) {
     if (IsFolder(folder, name)) groups[textcase::Fold(name)].push_back(std::move(name));
   }
   for (auto& [folded, names] : groups) {

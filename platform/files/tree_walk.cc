@@ -115,6 +115,20 @@ class Walker {
 
 }  // namespace
 
+std::vector<std::string> EntryNames(int folder) {
+  std::vector<std::string> names;
+  DIR* stream = fdopendir(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (stream == nullptr) return names;
+  // The copy shares its position with the folder's descriptor, which may have been read.
+  rewinddir(stream);
+  while (const dirent* found = readdir(stream)) {
+    const std::string_view name = found->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(stream);
+  return names;
+}
+
 int OpenFolder(int parent, const std::string& name) {
   const int folder = openat(parent, name.c_str(), kFolderFlags);
   if (folder >= 0 || errno != EACCES) return folder;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // Walking a folder tree through descriptors. Names are always taken relative to their
 // folder's descriptor, never joined into ever longer paths, so a tree of any depth is walked
@@ -29,6 +30,9 @@ class Visitor {
 // folder is entered before its entries and left after them. False when a folder could not
 // be opened or listed; the rest is walked all the same.
 bool Walk(const std::filesystem::path& folder, Visitor& visitor);
+
+// The names of the folder's entries, "." and ".." left out; empty when it cannot be listed.
+std::vector<std::string> EntryNames(int folder);
 
 // Opens the folder `name` of `parent` without following a link. A folder its owner may not
 // list is given its owner's permissions first: what is ours stays ours to change. -1 when
