@@ -195,6 +195,15 @@ std::vector<CheckCase> CheckCases() {
     };
   };
   auto clear = [set](const char* tool) { return set(tool, ""); };
+  // A working cat in a folder of that name, configured as the cat path.
+  auto cat_in = [set](std::string folder) {
+    return [set, folder] {
+      const std::string cat = folder + "\\cat.exe";
+      MakeFolder(folder);
+      fs::create_symlink("/usr/bin/cat", platform::winpath::ToHost(cat));
+      set("cat", cat)();
+    };
+  };
   const std::string bz2 = std::string(kArchiveFolder) + "\\a.tar.bz2";
   const std::string zip = std::string(kArchiveFolder) + "\\a.zip";
   const std::string missing_exe = R"(msgbox "Exe nicht gefunden" "Bitte Pfad für )";
@@ -246,21 +255,11 @@ std::vector<CheckCase> CheckCases() {
        zip,
        {kDialog + zip, missing_exe + "tr anpassen\" -> ok"}},
       {"AnAmpersandInTheCatPath",
-       [set] {
-         const std::string cat = R"(C:\Program Files\Rock & Roll\cat.exe)";
-         MakeFolder(R"(C:\Program Files\Rock & Roll)");
-         fs::create_symlink("/usr/bin/cat", platform::winpath::ToHost(cat));
-         set("cat", cat)();
-       },
+       cat_in(R"(C:\Program Files\Rock & Roll)"),
        zip,
        {kDialog + zip, missing_exe + "cat anpassen\" -> ok"}},
       {"ACaretInTheCatPath",
-       [set] {
-         const std::string cat = R"(C:\Program Files\Rock ^ Roll\cat.exe)";
-         MakeFolder(R"(C:\Program Files\Rock ^ Roll)");
-         fs::create_symlink("/usr/bin/cat", platform::winpath::ToHost(cat));
-         set("cat", cat)();
-       },
+       cat_in(R"(C:\Program Files\Rock ^ Roll)"),
        zip,
        {kDialog + zip, missing_exe + "cat anpassen\" -> ok"}},
       {"ArchiveInsideTheStagingTree",
