@@ -39,9 +39,8 @@ VidmoorForm::VidmoorForm()
       LabelDebug(AddControl("LabelDebug", ControlKind::kLabel, "", {120, 2160, 3135, 255}, 6)),
       CheckActiv(AddControl("CheckActiv", ControlKind::kCheckBox, "Plugin aktiv",
                             {120, 1560, 3015, 255}, 7)),
-      Label1(AddControl("Label1", ControlKind::kLabel, "Status:", {120, 1920, 855, 255}, 8)),
-      start_address_revision_(TextCommand.text_revision()),
-      start_address_(RoundToInt32(LeadingNumber(TextCommand.text()))) {
+      Label1(AddControl("Label1", ControlKind::kLabel, "Status:", {120, 1920, 855, 255}, 8)) {
+  ReadStartAddress();
   set_min_max_buttons(false);
   CommandConnect.on_click = [this] { CommandConnect_Click(); };
   CommandDisconnect.on_click = [this] { CommandDisconnect_Click(); };

@@ -84,8 +84,8 @@ class VidmoorForm : public com::ComObject<com::IQorvTool>, public platform::ui::
   com::ComPtr<com::IQorvPluginHelper> plugin_helper_;
   // The revision of TextCommand's text last read and its number, from the design-time
   // text on.
-  uint64_t start_address_revision_;
-  int32_t start_address_;
+  uint64_t start_address_revision_ = 0;
+  int32_t start_address_ = 0;
 };
 
 }  // namespace qorv::vidmoor

@@ -37,12 +37,12 @@ bool Matches(const FileType& type, std::string_view file_name) {
 
 std::string ExtensionToAdd(const std::string& windows_filter, int filter_index,
                            const std::string& default_ext) {
-  const std::vector<std::string> parts = Split(windows_filter, '|');
-  const size_t pattern_at = static_cast<size_t>(filter_index) * 2 - 1;
-  if (filter_index >= 1 && pattern_at < parts.size()) {
-    const std::string& pattern = parts[pattern_at];
-    if (pattern.starts_with("*.") && pattern.find_first_of("*?;", 2) == std::string::npos) {
-      return pattern.substr(1);
+  const std::vector<FileType> types = FileTypes(windows_filter);
+  if (filter_index >= 1 && filter_index <= static_cast<int>(types.size())) {
+    const std::vector<std::string>& patterns = types[filter_index - 1].patterns;
+    if (patterns.size() == 1 && patterns.front().starts_with("*.") &&
+        patterns.front().find_first_of("*?", 2) == std::string::npos) {
+      return patterns.front().substr(1);
     }
   }
   std::string extension = default_ext.starts_with('*') ? default_ext.substr(1) : default_ext;

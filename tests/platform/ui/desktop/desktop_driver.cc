@@ -93,6 +93,13 @@ void ServeLikeTheHost(double seconds) {
   if (Fl::modal() == nullptr && Fl::grab() == nullptr) platform::ui::DoEvents();
 }
 
+// A held click that returns once the button is up again.
+void ClickAndRelease(int x, int y) {
+  bool released = false;
+  HeldClick(x, y, &released);
+  while (!released) ServeLikeTheHost(kSettleSlice);
+}
+
 // A point of the widget, relative to its corner, on the screen.
 std::pair<int, int> ScreenPoint(Fl_Widget& widget, int x, int y) {
   Fl_Window* window = widget.as_window() ? widget.as_window() : widget.window();
@@ -125,11 +132,7 @@ void DesktopDriver::ClickAt(Fl_Widget& widget, int x, int y) {
 
 void DesktopDriver::DoubleClickAt(Fl_Widget& widget, int x, int y) {
   const auto [screen_x, screen_y] = ScreenPoint(widget, x, y);
-  for (int click = 0; click < 2; ++click) {
-    bool released = false;
-    HeldClick(screen_x, screen_y, &released);
-    while (!released) ServeLikeTheHost(kSettleSlice);
-  }
+  for (int click = 0; click < 2; ++click) ClickAndRelease(screen_x, screen_y);
   Settle();
 }
 
@@ -169,9 +172,7 @@ void DesktopDriver::ClickButton(Fl_Window& window, const std::string& caption) {
 }
 
 void DesktopDriver::ClickScreen(int x, int y) {
-  bool released = false;
-  HeldClick(x, y, &released);
-  while (!released) ServeLikeTheHost(kSettleSlice);
+  ClickAndRelease(x, y);
   Settle();
 }
 
