@@ -118,13 +118,14 @@ void MergeFolder(int into, int from) {
       if (renameat(from, name.c_str(), into, name.c_str()) == 0) present.emplace(folded, name);
       continue;
     }
-    const bool folders = IsFolder(into, twin->second) && IsFolder(from, name);
-    if (folders) {
+    const bool into_folder = IsFolder(into, twin->second);
+    const bool from_folder = IsFolder(from, name);
+    if (into_folder && from_folder) {
       UniqueFd inner_into(tree_walk::OpenFolder(into, twin->second));
       UniqueFd inner_from(tree_walk::OpenFolder(from, name));
       if (inner_into.valid() && inner_from.valid()) MergeFolder(inner_into.get(), inner_from.get());
       unlinkat(from, name.c_str(), AT_REMOVEDIR);
-    } else if (!IsFolder(into, twin->second) && !IsFolder(from, name)) {
+    } else if (!into_folder && !from_folder) {
       renameat(from, name.c_str(), into, twin->second.c_str());
     }
   }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/directory_stream.h"
 #include "platform/unique_fd.h"
 
 namespace qorv::platform::tree_walk {
@@ -20,28 +21,35 @@ struct Entry {
   struct stat status;
 };
 
+// Calls `visit` with each of the folder's names, "." and ".." left out. False when the folder
+// could not be listed to its end.
+template <typename Visit>
+bool ForEachName(int folder, Visit visit) {
+  DirectoryStream stream(fdopendir(fcntl(folder, F_DUPFD_CLOEXEC, 0)));
+  if (!stream) return false;
+  // The copy shares its position with the folder's descriptor, which may have been read.
+  rewinddir(stream.get());
+  errno = 0;
+  while (const dirent* found = readdir(stream.get())) {
+    const std::string_view name = found->d_name;
+    if (name != "." && name != "..") visit(found->d_name);
+  }
+  return errno == 0;
+}
+
 // Listed whole before anything is visited, so that a visit that adds or removes an entry
 // cannot disturb the listing.
 bool List(int folder, std::vector<Entry>& entries) {
-  DIR* stream = fdopendir(fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  if (stream == nullptr) return false;
-  // The copy shares its position with the folder's descriptor, which may have been read.
-  rewinddir(stream);
   bool complete = true;
-  errno = 0;
-  while (const dirent* found = readdir(stream)) {
-    const std::string_view name = found->d_name;
-    if (name == "." || name == "..") continue;
-    Entry entry{std::string(name), {}};
-    if (fstatat(folder, found->d_name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
+  const bool listed = ForEachName(folder, [&](const char* name) {
+    Entry entry{name, {}};
+    if (fstatat(folder, name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
       complete = false;
-      continue;
+      return;
     }
     entries.push_back(std::move(entry));
-  }
-  if (errno != 0) complete = false;
-  closedir(stream);
-  return complete;
+  });
+  return listed && complete;
 }
 
 // One folder on the way down: its name in its parent, and its subfolders still to walk.
@@ -117,15 +125,7 @@ class Walker {
 
 std::vector<std::string> EntryNames(int folder) {
   std::vector<std::string> names;
-  DIR* stream = fdopendir(fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  if (stream == nullptr) return names;
-  // The copy shares its position with the folder's descriptor, which may have been read.
-  rewinddir(stream);
-  while (const dirent* found = readdir(stream)) {
-    const std::string_view name = found->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  closedir(stream);
+  ForEachName(folder, [&](const char* name) { names.emplace_back(name); });
   return names;
 }
 

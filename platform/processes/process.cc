@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -136,9 +135,9 @@ class BoundedAddressSpace {
  public:
   BoundedAddressSpace() : lock_(mutex_) {
     getrlimit(RLIMIT_AS, &own_);
-    rlimit bounded = own_;
-    bounded.rlim_cur = std::min(own_.rlim_cur, kChildAddressSpace);
-    bounded_ = bounded.rlim_cur != own_.rlim_cur && setrlimit(RLIMIT_AS, &bounded) == 0;
+    if (own_.rlim_cur <= kChildAddressSpace) return;
+    const rlimit bounded{kChildAddressSpace, own_.rlim_max};
+    bounded_ = setrlimit(RLIMIT_AS, &bounded) == 0;
   }
   ~BoundedAddressSpace() {
     if (bounded_) setrlimit(RLIMIT_AS, &own_);
