@@ -30,6 +30,7 @@ void HostSession::OpenProject(std::string_view base_filename) {
 }
 
 void HostSession::CancelLongRunAfter(std::chrono::milliseconds after) {
+  // The earlier one goes first: going, it clears the process's one command watcher.
   cancel_.reset();
   cancel_ = std::make_unique<TimedCancel>(after, [this](std::string_view command_line) {
     report_("cancelled " + std::string(command_line));

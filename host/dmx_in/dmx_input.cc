@@ -28,9 +28,7 @@ std::map<uint16_t, std::vector<OlaLink::Universe>> UniversesByPort(
 DmxInput::DmxInput(HostSession& session, const std::vector<DmxSource>& sources,
                    std::function<void(const std::string&)> report,
                    HostSession::FailureReport on_failure)
-    : session_(session),
-      on_failure_(std::move(on_failure)),
-      channels_from_ola_(static_cast<int32_t>(sources.size()) * DmxUniverse::kChannels) {
+    : session_(session), on_failure_(std::move(on_failure)) {
   session_.helper().dmx().set_universes(static_cast<int>(sources.size()));
   received_.assign(static_cast<size_t>(session_.helper().dmx().channels()), -1);
   for (auto& [port, universes] : UniversesByPort(sources)) {
@@ -47,7 +45,7 @@ DmxInput::DmxInput(HostSession& session, const std::vector<DmxSource>& sources,
 DmxInput::~DmxInput() = default;
 
 bool DmxInput::FromOla(int32_t channel) const {
-  return channel >= 1 && channel <= channels_from_ola_;
+  return channel >= 1 && static_cast<size_t>(channel) <= received_.size();
 }
 
 std::optional<int32_t> DmxInput::Received(int32_t channel) const {

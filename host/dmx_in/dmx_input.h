@@ -59,8 +59,8 @@ class DmxInput {
   HostSession& session_;
   HostSession::FailureReport on_failure_;
   std::function<void()> on_frames_;
-  int32_t channels_from_ola_;
-  // Per channel of the table, the value the last frame brought, -1 before the first.
+  // Per channel of the table, the value the last frame brought, -1 before the first; the
+  // table holds exactly the universes taken, so its size also says which channels OLA feeds.
   std::vector<int16_t> received_;
   std::deque<Frame> frames_;
   bool handing_on_ = false;

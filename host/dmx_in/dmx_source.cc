@@ -12,9 +12,7 @@ constexpr std::string_view kScheme = "ola:";
 // A decimal number in 0 to `highest`, all of `text`.
 template <typename Number>
 bool ReadNumber(std::string_view text, Number highest, Number& number) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return false;
-  }
+  // from_chars takes no sign, space or prefix for an unsigned number, and fails on nothing.
   uint64_t read = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
   if (error != std::errc() || end != text.data() + text.size() || read > highest) return false;
