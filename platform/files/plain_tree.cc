@@ -103,7 +103,9 @@ bool IsFolder(int folder, const std::string& name) {
 }
 
 // Moves every entry of `from` into `into`: a folder meeting a folder of the same name
-// ignoring case is merged into it, a file meeting a file replaces it under its name.
+// ignoring case is merged into it, a file meeting a file replaces it under its name. A file
+// and a folder of one name cannot both stand on NTFS: the folder, holding more, stays, so
+// that `from` always empties and no twin is left for the placing to pass over.
 void MergeFolder(int into, int from) {
   file_flags::Clear(into);
   file_flags::Clear(from);
@@ -125,7 +127,14 @@ void MergeFolder(int into, int from) {
       UniqueFd inner_from(tree_walk::OpenFolder(from, name));
       if (inner_into.valid() && inner_from.valid()) MergeFolder(inner_into.get(), inner_from.get());
       unlinkat(from, name.c_str(), AT_REMOVEDIR);
-    } else if (!into_folder && !from_folder) {
+    } else if (into_folder) {
+      unlinkat(from, name.c_str(), 0);
+    } else if (from_folder) {
+      if (unlinkat(into, twin->second.c_str(), 0) == 0 &&
+          renameat(from, name.c_str(), into, name.c_str()) == 0) {
+        twin->second = name;
+      }
+    } else {
       renameat(from, name.c_str(), into, twin->second.c_str());
     }
   }

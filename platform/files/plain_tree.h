@@ -18,7 +18,7 @@ namespace qorv::platform::plain_tree {
 // - no two files share their storage: a hard link is broken by copying;
 // - folders whose names differ only in letter case, which Windows holds as one folder, are
 //   merged into one; of two files of one name ignoring case the later merged replaces the
-//   other, as unpacking both on Windows would.
+//   other, as unpacking both on Windows would, and of a file and a folder the folder stays.
 // Time grows with the number of entries, whatever the depth. False when something could
 // not be made plain; it has then been removed where it could be.
 bool MakePlain(const std::filesystem::path& folder);

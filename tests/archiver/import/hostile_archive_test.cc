@@ -395,6 +395,16 @@ const std::vector<HostileArchive>& Table() {
         "Program Files/Quorvane/Devices/Icons/b.png", "Program Files/Quorvane/GoboLists.dat",
         "Program Files/Quorvane/ColorLists.dat"},
        ImportTest::kDone},
+      {"AFileAndAFolderOfOneNameIgnoringCase",
+       [](const Crafting& c) {
+         c.archive.Add("ddfs/Spot.xml", "spot");
+         c.archive.Add("ddfs/x.xml", "x file");
+         c.archive.Add("DDFS/Wash.xml", "wash");
+         c.archive.Add("DDFS/X.XML/inner.xml", "x folder");
+         return c.archive.Pack(c.kind, "clash", {"DDFS"});
+       },
+       {kSpot, "Program Files/Quorvane/Devices/Wash.xml"},
+       ImportTest::kDone},
       {"FolderChainTwoThousandSixHundredDeep",
        [](const Crafting& c) {
          fs::create_directories(c.archive.tree() / "custom");

@@ -6,9 +6,9 @@
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +88,23 @@ class PlainTreeTest : public ::testing::Test {
  protected:
   ~PlainTreeTest() override { tree_removal::RemoveTree(root_); }
 
+  // Files below the root by their relative names, with their bytes.
+  using Tree = std::map<std::string, std::string>;
+  static constexpr const char* kFolder = "<folder>";
+
+  void Plant(const Tree& files) const {
+    for (const auto& [name, bytes] : files) ScratchPrefix::Write(root_ / name, bytes);
+  }
+  // Every entry below the root: a file with its bytes, a folder as kFolder.
+  Tree Entries() const {
+    Tree entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
+      entries[fs::relative(entry.path(), root_).string()] =
+          entry.is_directory() ? kFolder : ScratchPrefix::Read(entry.path());
+    }
+    return entries;
+  }
+
   ScratchPrefix scratch_;
   fs::path root_ = scratch_.folder() / "staging";
 };
@@ -158,26 +175,50 @@ TEST_F(PlainTreeTest, HardLinkedFilesBecomeFilesOfTheirOwn) {
 
 // Windows holds "Icons" and "icons" as one folder: everything of both stands in one.
 TEST_F(PlainTreeTest, FoldersOfOneNameIgnoringCaseBecomeOne) {
-  ScratchPrefix::Write(root_ / "Icons/A.png", "a");
-  ScratchPrefix::Write(root_ / "icons/b.png", "b");
-  ScratchPrefix::Write(root_ / "ICONS/c.png", "c");
-  ScratchPrefix::Write(root_ / "Icons/Sub/x.png", "x");
-  ScratchPrefix::Write(root_ / "icons/sub/y.png", "y");
-  ScratchPrefix::Write(root_ / "icons/SUB/Deeper/z.png", "z");
-  ScratchPrefix::Write(root_ / "ETC/Quorvane.cfg", "cfg");
-  ScratchPrefix::Write(root_ / "etc/MIDIRemote.dat", "midi");
+  Plant({{"Icons/A.png", "a"},
+         {"icons/b.png", "b"},
+         {"ICONS/c.png", "c"},
+         {"Icons/Sub/x.png", "x"},
+         {"icons/sub/y.png", "y"},
+         {"icons/SUB/Deeper/z.png", "z"},
+         {"ETC/Quorvane.cfg", "cfg"},
+         {"etc/MIDIRemote.dat", "midi"}});
 
   EXPECT_TRUE(MakePlain(root_));
 
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
-    names.push_back(fs::relative(entry.path(), root_).string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "ETC", "ETC/MIDIRemote.dat", "ETC/Quorvane.cfg", "ICONS", "ICONS/A.png",
-                       "ICONS/Sub", "ICONS/Sub/Deeper", "ICONS/Sub/Deeper/z.png", "ICONS/Sub/x.png",
-                       "ICONS/Sub/y.png", "ICONS/b.png", "ICONS/c.png"}));
+  EXPECT_EQ(Entries(), (Tree{{"ETC", kFolder},
+                             {"ETC/MIDIRemote.dat", "midi"},
+                             {"ETC/Quorvane.cfg", "cfg"},
+                             {"ICONS", kFolder},
+                             {"ICONS/A.png", "a"},
+                             {"ICONS/Sub", kFolder},
+                             {"ICONS/Sub/Deeper", kFolder},
+                             {"ICONS/Sub/Deeper/z.png", "z"},
+                             {"ICONS/Sub/x.png", "x"},
+                             {"ICONS/Sub/y.png", "y"},
+                             {"ICONS/b.png", "b"},
+                             {"ICONS/c.png", "c"}}));
+}
+
+// A file and a folder of one name ignoring case cannot both stand: whichever twin folder
+// holds the folder, the folder stays and everything else of both twins arrives.
+TEST_F(PlainTreeTest, AFolderOutweighsAFileOfItsNameIgnoringCase) {
+  Plant({{"DDFS/Spot.xml", "spot"},
+         {"DDFS/X.XML/inner.xml", "x folder"},
+         {"DDFS/y.xml", "y file"},
+         {"ddfs/Wash.xml", "wash"},
+         {"ddfs/x.xml", "x file"},
+         {"ddfs/Y.XML/inner.xml", "y folder"}});
+
+  EXPECT_TRUE(MakePlain(root_));
+
+  EXPECT_EQ(Entries(), (Tree{{"DDFS", kFolder},
+                             {"DDFS/Spot.xml", "spot"},
+                             {"DDFS/Wash.xml", "wash"},
+                             {"DDFS/X.XML", kFolder},
+                             {"DDFS/X.XML/inner.xml", "x folder"},
+                             {"DDFS/Y.XML", kFolder},
+                             {"DDFS/Y.XML/inner.xml", "y folder"}}));
 }
 
 }  // namespace
