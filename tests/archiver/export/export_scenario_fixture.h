@@ -68,9 +68,17 @@ class ExportScenarioTest : public PrefixTest {
   // "Exportieren"; `after` runs next in the same script.
   ProgramRun Export(const std::string& archive, const std::string& after = "",
                     bool open_project = true) {
+    return ClickWithArchive("cmdExport", archive, "", after, open_project);
+  }
+
+  // Shows the tool window, runs `before`, answers the file dialog with `archive`, clicks the
+  // button of frmMain and runs `after`, all in one script.
+  ProgramRun ClickWithArchive(const std::string& button, const std::string& archive,
+                              const std::string& before, const std::string& after = "",
+                              bool open_project = true) {
     std::string script = open_project ? "project " + ExampleProjectBase() + "\n" : "";
-    script += "load Carrovan\nwindow Carrovan load\nwindow Carrovan show\n";
-    script += "answer file " + archive + "\nclick frmMain cmdExport\n" + after;
+    script += "load Carrovan\nwindow Carrovan load\nwindow Carrovan show\n" + before;
+    script += "answer file " + archive + "\nclick frmMain " + button + "\n" + after;
     return RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work(), launcher_);
   }
 

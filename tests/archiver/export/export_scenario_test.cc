@@ -365,12 +365,7 @@ TEST_F(ExportScenarioTest, ACancelledPackingIsReportedAndKeepsTheOldArchive) {
   AddLargeProjectFile(kLargeFile);
   const std::string archive = ArchivePath(".tar.bz2");
   WriteBytes(archive, "old archive");
-  const std::string script = "project " + ExampleProjectBase() +
-                             "\nload Carrovan\nwindow Carrovan load\nwindow Carrovan show\n"
-                             "cancel after 300\n"
-                             "answer file " +
-                             archive + "\nclick frmMain cmdExport\n";
-  const ProgramRun run = RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
+  const ProgramRun run = ClickWithArchive("cmdExport", archive, "cancel after 300\n");
 
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(Lines(run.out), Contains(::testing::AllOf(::testing::StartsWith("cancelled "),
@@ -390,12 +385,7 @@ TEST_F(ExportScenarioTest, ACancelledUnpackingPlacesNothing) {
   const std::string archive = ArchivePath(".tar.bz2");
   ASSERT_THAT(Lines(Export(archive).out), Contains(kDone));
   const Tree before = TreeOf(prefix() / "drive_c");
-  const std::string script = "project " + ExampleProjectBase() +
-                             "\nload Carrovan\nwindow Carrovan load\nwindow Carrovan show\n"
-                             "cancel after 300\n"
-                             "answer file " +
-                             archive + "\nclick frmMain cmdImport\n";
-  const ProgramRun run = RunQorvHost({"--prefix", prefix().string(), "run", "-"}, script, work());
+  const ProgramRun run = ClickWithArchive("cmdImport", archive, "cancel after 300\n");
 
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(Lines(run.out),
