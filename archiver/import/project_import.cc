@@ -4,7 +4,6 @@
 #include "archiver/import/archive_signature.h"
 #include "archiver/import/import_command_lines.h"
 #include "archiver/import/member_moves.h"
-#include "archiver/import/member_names.h"
 #include "archiver/import/staged_tree_sweep.h"
 #include "archiver/plugin/frm_main.h"
 #include "archiver/plugin/qorv_helper.h"
@@ -116,7 +115,6 @@ void ProjectImport::Run() {
     ReportUnpackFailure();
     return;
   }
-  RepairMemberNames(staging_folder_);
   SkipOnError([this] { SweepStagedTree(staging_folder_); });
   const std::string music_folder = ChooseMusicFolder();
   bool project_named_safely = true;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -17,7 +18,9 @@
 #include "platform/files/file_copy.h"
 #include "platform/files/file_flags.h"
 #include "platform/files/tree_walk.h"
+#include "platform/text/codepage.h"
 #include "platform/text/textcase.h"
+#include "platform/text/utf8.h"
 #include "platform/unique_fd.h"
 
 namespace qorv::platform::plain_tree {
@@ -96,6 +99,17 @@ bool MakeFilePlain(int folder, const std::string& name) {
          (status.st_nlink == 1 || BreakLink(folder, name, file.get()));
 }
 
+// NTFS holds names in Unicode only. A name that is not valid UTF-8 was written by a Windows
+// tool in the ANSI code page (or by unzip, which turns names in the OEM code page into that
+// code page's letters): it takes the name that tool meant, unless that name is taken.
+void GiveUnicodeNames(int folder) {
+  for (const std::string& name : tree_walk::EntryNames(folder)) {
+    if (utf8::IsValid(name)) continue;
+    const std::string meant = codepage::AnsiToUtf8(name);
+    renameat2(folder, name.c_str(), folder, meant.c_str(), RENAME_NOREPLACE);
+  }
+}
+
 bool IsFolder(int folder, const std::string& name) {
   struct stat status;
   return fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -109,6 +123,8 @@ bool IsFolder(int folder, const std::string& name) {
 void MergeFolder(int into, int from) {
   file_flags::Clear(into);
   file_flags::Clear(from);
+  GiveUnicodeNames(into);
+  GiveUnicodeNames(from);
   // The entries of `into` by their names folded as Windows compares them.
   std::map<std::string, std::string> present;
   for (std::string& name : tree_walk::EntryNames(into))
@@ -162,6 +178,7 @@ class Sweeper : public tree_walk::Visitor {
  public:
   void EnterFolder(int folder) override {
     if (!MakeOpenEntryPlain(folder, S_IRWXU)) plain_ = false;
+    GiveUnicodeNames(folder);
     MergeCaseTwins(folder);
   }
   void VisitEntry(int folder, const std::string& name, const struct stat& status) override {

@@ -9,6 +9,8 @@
 namespace qorv::platform::plain_tree {
 
 // Makes every entry below the folder, at any depth, plain:
+// - every name is Unicode, as on NTFS: a name that is not valid UTF-8 is read as the ANSI
+//   code page, the name the Windows tool that wrote it meant, unless that name is taken;
 // - only regular files and folders stay: symbolic links (removed themselves, never
 //   followed), devices, pipes and sockets are removed;
 // - each is owned by the running user, carries no set-user-ID, set-group-ID or sticky bit,

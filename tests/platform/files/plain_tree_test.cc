@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -219,6 +220,52 @@ TEST_F(PlainTreeTest, AFolderOutweighsAFileOfItsNameIgnoringCase) {
                              {"DDFS/X.XML/inner.xml", "x folder"},
                              {"DDFS/Y.XML", kFolder},
                              {"DDFS/Y.XML/inner.xml", "y folder"}}));
+}
+
+// Names as unpackers leave them: bytes of the ANSI code page (a Windows tar, or unzip's
+// rendering of the OEM code page) become the letters they stand for, at any depth; UTF-8
+// names stay, and so does a name whose repair is taken already.
+TEST_F(PlainTreeTest, NamesThatAreNotUtf8AreReadAsTheAnsiCodePage) {
+  Plant({{"ddfs/Gr\xfcn.xml", "ansi"},
+         {"ddfs/日本.xml", "utf-8"},
+         {"music/B\xfchne \x80/Stra\xdf"
+          "e/Ger\xe4t.wav",
+          "nested"},
+         {"icons/K\xf6nig.png", "twin in ANSI"},
+         {"icons/König.png", "twin in UTF-8"},
+         {"images/cut \xe6\x97.png", "cut sequence"}});
+
+  EXPECT_TRUE(MakePlain(root_));
+
+  EXPECT_EQ(Entries(), (Tree{{"ddfs", kFolder},
+                             {"ddfs/Grün.xml", "ansi"},
+                             {"ddfs/日本.xml", "utf-8"},
+                             {"icons", kFolder},
+                             {"icons/K\xf6nig.png", "twin in ANSI"},
+                             {"icons/König.png", "twin in UTF-8"},
+                             {"images", kFolder},
+                             {"images/cut æ—.png", "cut sequence"},
+                             {"music", kFolder},
+                             {"music/Bühne €", kFolder},
+                             {"music/Bühne €/Straße", kFolder},
+                             {"music/Bühne €/Straße/Gerät.wav", "nested"}}));
+}
+
+// A folder chain deeper than the descriptors the process may hold.
+TEST_F(PlainTreeTest, NameRepairAtADepthBeyondTheDescriptors) {
+  fs::path deepest = root_;
+  for (int level = 0; level < 200; ++level) deepest /= "d";
+  ScratchPrefix::Write(deepest / "Gr\xfcn.xml", "deep");
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+  rlimit low = old_limit;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+
+  MakePlain(root_);
+
+  setrlimit(RLIMIT_NOFILE, &old_limit);
+  EXPECT_EQ(ScratchPrefix::Read(deepest / "Grün.xml"), "deep");
 }
 
 }  // namespace
