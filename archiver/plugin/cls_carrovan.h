@@ -23,7 +23,7 @@ class clsCarrovan : public com::ComObject<com::IQorvModule, com::IQorvPlugin> {
   com::HRESULT Enable(com::VARIANT_BOOL* result) override;
   com::HRESULT Configure(com::VARIANT_BOOL* result) override;
   com::HRESULT Init(std::string* calling_app_title, std::string* my_filename,
-               com::IQorvPluginHelper** helper, com::VARIANT_BOOL* result) override;
+                    com::IQorvPluginHelper** helper, com::VARIANT_BOOL* result) override;
   com::HRESULT MessageHandle(int32_t* msg, int32_t* arg1, int32_t* arg2, int32_t* result) override;
   com::HRESULT get_PluginName(std::string* name) override;
   com::HRESULT Term(com::VARIANT_BOOL* result) override;
