@@ -99,15 +99,20 @@ bool MakeFilePlain(int folder, const std::string& name) {
          (status.st_nlink == 1 || BreakLink(folder, name, file.get()));
 }
 
-// NTFS holds names in Unicode only. A name that is not valid UTF-8 was written by a Windows
-// tool in the ANSI code page (or by unzip, which turns names in the OEM code page into that
-// code page's letters): it takes the name that tool meant, unless that name is taken.
-void GiveUnicodeNames(int folder) {
-  for (const std::string& name : tree_walk::EntryNames(folder)) {
+// The folder's names, as NTFS holds them: in Unicode. A name that is not valid UTF-8 was
+// written by a Windows tool in the ANSI code page (or by unzip, which turns names in the OEM
+// code page into that code page's letters): it takes the name that tool meant, unless that
+// name is taken.
+std::vector<std::string> UnicodeNames(int folder) {
+  std::vector<std::string> names = tree_walk::EntryNames(folder);
+  for (std::string& name : names) {
     if (utf8::IsValid(name)) continue;
-    const std::string meant = codepage::AnsiToUtf8(name);
-    renameat2(folder, name.c_str(), folder, meant.c_str(), RENAME_NOREPLACE);
+    std::string meant = codepage::AnsiToUtf8(name);
+    if (renameat2(folder, name.c_str(), folder, meant.c_str(), RENAME_NOREPLACE) == 0) {
+      name = std::move(meant);
+    }
   }
+  return names;
 }
 
 bool IsFolder(int folder, const std::string& name) {
@@ -123,13 +128,11 @@ bool IsFolder(int folder, const std::string& name) {
 void MergeFolder(int into, int from) {
   file_flags::Clear(into);
   file_flags::Clear(from);
-  GiveUnicodeNames(into);
-  GiveUnicodeNames(from);
   // The entries of `into` by their names folded as Windows compares them.
   std::map<std::string, std::string> present;
-  for (std::string& name : tree_walk::EntryNames(into))
+  for (std::string& name : UnicodeNames(into))
     present.emplace(textcase::Fold(name), std::move(name));
-  for (const std::string& name : tree_walk::EntryNames(from)) {
+  for (const std::string& name : UnicodeNames(from)) {
     const std::string folded = textcase::Fold(name);
     const auto twin = present.find(folded);
     if (twin == present.end()) {
@@ -156,10 +159,11 @@ void MergeFolder(int into, int from) {
   }
 }
 
-// Subfolders of one name ignoring case become the first of them in byte order.
+// Every name of the folder becomes Unicode; then subfolders of one name ignoring case become
+// the first of them in byte order.
 void MergeCaseTwins(int folder) {
   std::map<std::string, std::vector<std::string>> groups;
-  for (std::string& name : tree_walk::EntryNames(folder)) {
+  for (std::string& name : UnicodeNames(folder)) {
     if (IsFolder(folder, name)) groups[textcase::Fold(name)].push_back(std::move(name));
   }
   for (auto& [folded, names] : groups) {
@@ -178,7 +182,6 @@ class Sweeper : public tree_walk::Visitor {
  public:
   void EnterFolder(int folder) override {
     if (!MakeOpenEntryPlain(folder, S_IRWXU)) plain_ = false;
-    GiveUnicodeNames(folder);
     MergeCaseTwins(folder);
   }
   void VisitEntry(int folder, const std::string& name, const struct stat& status) override {
