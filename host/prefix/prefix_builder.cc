@@ -24,8 +24,8 @@ struct ToolLink {
 };
 
 constexpr ToolLink kToolLinks[] = {
-    {"zip.exe", "zip"}, {"unzip.exe", "unzip"}, {"bsdtar.exe", "bsdtar"},
-    {"cat.exe", "cat"}, {"tr.exe", "tr"},       {"sed.exe", "sed"},
+    {"unzip.exe", "unzip"}, {"bsdtar.exe", "bsdtar"}, {"cat.exe", "cat"},
+    {"tr.exe", "tr"},       {"sed.exe", "sed"},
 };
 
 std::optional<fs::path> FindNativeProgram(std::string_view name) {
@@ -70,6 +70,7 @@ std::vector<std::string> PrefixBuilder::Build() const {
   MakeFolders();
   const std::vector<std::string> plugins = InstallPlugins();
   InstallCmd();
+  InstallZip();
   InstallLibraries();
   LinkTools();
   CompileChildLocale();
@@ -119,10 +120,21 @@ void PrefixBuilder::InstallCmd() const {
   }
 }
 
+// A built program like cmd.exe, renewed on every run (the link an older prefix holds is
+// replaced); a build without it links the machine's zip.
+void PrefixBuilder::InstallZip() const {
+  const fs::path zip = platform::winpath::ToHost(Join(kToolFolder, "zip.exe"));
+  if (fs::is_regular_file(programs_.zip)) {
+    CopyProgram(programs_.zip, zip);
+  } else if (const auto native = FindNativeProgram("zip")) {
+    RenewLink(*native, zip);
+  }
+}
+
 void PrefixBuilder::InstallLibraries() const {
   for (const fs::path& library : programs_.libraries) {
     if (!fs::is_regular_file(library)) continue;
-    for (std::string_view folder : {kPluginFolder, kSystemFolder}) {
+    for (std::string_view folder : {kPluginFolder, kSystemFolder, kToolFolder}) {
       CopyProgram(library, platform::winpath::ToHost(folder) / library.filename());
     }
   }
