@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -12,6 +14,7 @@
 #include "host/prefix/prefix_check.h"
 #include "platform/files/winpath.h"
 #include "platform/processes/environ.h"
+#include "platform/zip/utf8_name_flags.h"
 
 namespace qorv::host {
 namespace {
@@ -61,6 +64,16 @@ void CopyProgram(const fs::path& from, const fs::path& to) {
 
 std::string FolderOf(const std::string& windows_file) {
   return windows_file.substr(0, windows_file.find_last_of('\\'));
+}
+
+// Ours unless the file there lacks our name: then the user put a program of their own in
+// its place, which stays. The link of an older prefix is replaced; a build without it links
+// the machine's zip.
+bool MayRenewZip(const fs::path& zip) {
+  if (Missing(zip) || fs::is_symlink(zip)) return true;
+  std::ifstream file(zip, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+  return bytes.find(platform::zip::kStandInName) != std::string::npos;
 }
 
 }  // namespace
@@ -120,10 +133,9 @@ void PrefixBuilder::InstallCmd() const {
   }
 }
 
-// A built program like cmd.exe, renewed on every run (the link an older prefix holds is
-// replaced); a build without it links the machine's zip.
 void PrefixBuilder::InstallZip() const {
   const fs::path zip = platform::winpath::ToHost(Join(kToolFolder, "zip.exe"));
+  if (!MayRenewZip(zip)) return;
   if (fs::is_regular_file(programs_.zip)) {
     CopyProgram(programs_.zip, zip);
   } else if (const auto native = FindNativeProgram("zip")) {

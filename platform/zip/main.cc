@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   if (!archive || !std::filesystem::exists(*archive)) return 0;
   const auto outcome = qorv::platform::zip::FlagUtf8Names(*archive);
   if (outcome.done) return 0;
-  std::cerr << "zip.exe: " << archive->string() << ": " << outcome.problem << "\n";
+  std::cerr << qorv::platform::zip::kStandInName << ": " << archive->string() << ": "
+            << outcome.problem << "\n";
   return kFormatError;
 }

@@ -2,12 +2,17 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // zip/: the stand-in zip.exe. The Windows build of Info-ZIP's zip marks every entry whose
 // name is not ASCII as UTF-8 (general purpose bit 11); the Linux build stores the same UTF-8
 // bytes without the mark, and readers that follow the zip format then read the name in an
 // old DOS code page. The stand-in runs the machine's zip and then sets the mark.
 namespace qorv::platform::zip {
+
+// The stand-in names itself so in what it reports; the prefix tool, finding the text in a
+// zip.exe, knows it for ours to renew, and keeps any other program the user put there.
+inline constexpr std::string_view kStandInName = "qorv stand-in zip.exe";
 
 // What marking an archive's names came to.
 struct FlagOutcome {
