@@ -10,9 +10,9 @@ namespace qorv::host {
 struct InstallablePrograms {
   std::vector<std::filesystem::path> plugins;  // <Name>.dll, installed as Plugins\<Name>.dll
   std::filesystem::path cmd;                   // the stand-in cmd.exe
-  std::filesystem::path zip;                   // the stand-in zip.exe, in the tool folder
   // The shared libraries the plug-ins, cmd.exe and zip.exe use, installed beside each.
   std::vector<std::filesystem::path> libraries;
+  std::filesystem::path zip;  // the stand-in zip.exe, in the tool folder
 };
 
 // Lays out the prefix that QORV_PREFIX names: drive C: with the host installation, the
