@@ -179,7 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                "copy.zip",
                0,
                {"ddfs/ - ", "ddfs/Grün.xml utf8 bytes of ddfs/Grün.xml"}},
-        ZipRun{"NothingToPack", R"(-r -9 "C:\Exports\none.zip" missing)", "none.zip", 12, {}}),
+        ZipRun{"CopyNamedWithAnEqualsSign",
+               R"(-b C:\Exports "C:\Exports\earlier.zip" --out=../Exports/copy.zip)",
+               "copy.zip",
+               0,
+               {"ddfs/ - ", "ddfs/Grün.xml utf8 bytes of ddfs/Grün.xml"}},
+        ZipRun{"NothingToPack", R"(-r -9 "C:\Exports\none.zip" missing)", "none.zip", 12, {}},
+        ZipRun{"NoArchiveNamed", "-v", "none.zip", 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
