@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The folder that holds the project packed.
         ForeignCase{"wrapzip", ArchiveKind::kZip}, ForeignCase{"wraptar", ArchiveKind::kBz2},
         ForeignCase{"wrap2", ArchiveKind::kZip, Outcome::kRefused},
-        ForeignCase{"beside", ArchiveKind::kZip, Outcome::kRefused}),
+        ForeignCase{"beside", ArchiveKind::kZip, Outcome::kRefused},
+        ForeignCase{"twoprojects", ArchiveKind::kZip, Outcome::kRefused}),
     [](const auto& info) {
       return std::string(info.param.maker) + "_as_" + KindName(info.param.kind);
     });

@@ -17,6 +17,7 @@ foreign_archives.py KIND ARCHIVE
   wraptar a .tar.bz2 by GNU tar of the same folder
   wrap2   a .zip by 7-Zip of that folder inside another one: two wrapping levels
   beside  a .zip by 7-Zip of that folder with a file beside it
+  twoprojects a .zip by 7-Zip of two such folders side by side
 
 Every archive holds the same members; each file's bytes are its name in composed form.
 """
@@ -157,9 +158,16 @@ def beside(path):
     seven_zip(path, WRAPPER, "readme.txt")
 
 
+def twoprojects(path):
+    with tempfile.TemporaryDirectory() as tree:
+        for top in (WRAPPER, "QorvProject_Alt"):
+            write_tree(tree, top)
+        run_in(tree, [SEVEN_ZIP, "a", "-tzip", os.path.abspath(path)] + os.listdir(tree))
+
+
 if __name__ == "__main__":
     makers = {"pax": pax, "gnutar": gnutar, "ansitar": ansitar, "utf8zip": utf8zip,
               "oemzip": oemzip, "7zzip": sevenzip, "7ztar": seventar, "nfdzip": nfdzip,
               "nfdtar": nfdtar, "wrapzip": wrapzip, "wraptar": wraptar, "wrap2": wrap2,
-              "beside": beside}
+              "beside": beside, "twoprojects": twoprojects}
     makers[sys.argv[1]](sys.argv[2])

@@ -331,6 +331,8 @@ TEST_P(ImportKindTest, LinksToFilesOfTheArchiveArriveAsCopiesAndTheOthersAreName
   archive.Add("ddfs/Spot.xml", "spot");
   archive.AddLink("ddfs/Dangling.xml", "Missing.xml");
   archive.AddLink("ddfs/Folder.xml", "../icons");
+  archive.Add("icons/spot.png", "icon");
+  archive.AddLink("ddfs/Through.xml", "Folder.xml/spot.png");
   archive.AddLink("ddfs/Chain.xml", "../images/Bühne.png");
   archive.AddLink("ddfs/Loop.xml", "Loop.xml");
   archive.AddLink("ddfs/Ping.xml", "Pong.xml");
@@ -340,7 +342,8 @@ TEST_P(ImportKindTest, LinksToFilesOfTheArchiveArriveAsCopiesAndTheOthersAreName
 
   EXPECT_EQ(MessageLines(), (std::vector<std::string>{
                                 LinksNotTaken("ddfs/Chain.xml, ddfs/Dangling.xml, ddfs/Folder.xml, "
-                                              "ddfs/Loop.xml, ddfs/Ping.xml, ddfs/Pong.xml"),
+                                              "ddfs/Loop.xml, ddfs/Ping.xml, ddfs/Pong.xml, "
+                                              "ddfs/Through.xml"),
                                 kDone}));
   EXPECT_EQ(ReadFile(HostFolder() / "Devices/Images/Bühne.png"), "image");
   EXPECT_EQ(ReadFile(HostFolder() / "Resources/Stage Images/Gartenbühne.png"), "image");
