@@ -4,7 +4,9 @@
 #include "archiver/import/archive_signature.h"
 #include "archiver/import/import_command_lines.h"
 #include "archiver/import/member_moves.h"
+#include "archiver/import/staged_links.h"
 #include "archiver/import/staged_tree_sweep.h"
+#include "archiver/import/wrapped_project.h"
 #include "archiver/plugin/frm_main.h"
 #include "archiver/plugin/qorv_helper.h"
 #include "archiver/plugin/settings_file.h"
@@ -18,6 +20,7 @@
 #include "platform/files/winpath.h"
 #include "platform/processes/environ.h"
 #include "platform/processes/process.h"
+#include "platform/text/normal_form.h"
 #include "platform/text/textcase.h"
 #include "platform/ui/folder_browser.h"
 #include "platform/ui/msgbox.h"
@@ -26,6 +29,7 @@ namespace qorv::carrovan {
 
 namespace ui = platform::ui;
 namespace layout = archive_layout;
+using platform::normal_form::Composed;
 using platform::textcase::EqualIgnoringCase;
 
 struct Unpacker {
@@ -56,6 +60,13 @@ const Unpacker* UnpackerFor(std::string_view archive_type) {
     if (EqualIgnoringCase(unpacker.archive_type, archive_type)) return &unpacker;
   }
   return nullptr;
+}
+
+// Archives travel renamed (a ".tbz2", a tar named ".zip"): the first bytes choose the
+// unpacker. A file that begins as neither kind keeps the one its name gives, which refuses it.
+const Unpacker* ChooseUnpacker(std::string_view archive_path) {
+  const std::optional<std::string_view> type = archive_signature::TypeOf(archive_path);
+  return UnpackerFor(type ? *type : ArchiveType(archive_path));
 }
 
 // A name that stays inside the folder it is appended to: no folder, drive or "..".
@@ -105,7 +116,7 @@ void ProjectImport::Run() {
   if (!ChooseArchive()) return;
   bool emptied = false;
   SkipOnError([&] { emptied = EmptyStagingFolder(); });
-  const Unpacker* unpacker = UnpackerFor(ArchiveType(archive_path_));
+  const Unpacker* unpacker = ChooseUnpacker(archive_path_);
   if (unpacker && !UnpackerIsConfigured(*unpacker)) return;
   if (!emptied) {
     ReportStagingFolderLeft();
@@ -115,7 +126,10 @@ void ProjectImport::Run() {
     ReportUnpackFailure();
     return;
   }
+  std::vector<std::string> links_not_taken;
+  SkipOnError([&] { links_not_taken = CopyLinkedFiles(staging_folder_); });
   SkipOnError([this] { SweepStagedTree(staging_folder_); });
+  SkipOnError([this] { UnwrapProjectFolder(staging_folder_); });
   const std::string music_folder = ChooseMusicFolder();
   bool project_named_safely = true;
   SkipOnError([&] { project_named_safely = WriteStageImagePath(); });
@@ -125,6 +139,7 @@ void ProjectImport::Run() {
     ReportStagingFolderLeft();
     return;
   }
+  ReportLinksNotTaken(links_not_taken);
   ReportResult(members);
 }
 
@@ -203,10 +218,11 @@ std::string ProjectImport::ChooseMusicFolder() const {
 bool ProjectImport::WriteStageImagePath() const {
   clsIni settings;
   settings.set_filename(staging_folder_ + "\\" + std::string(layout::kSettingsFile));
+  // Composed, as the sweep left the names of the files they name.
   const std::string project_name =
-      settings.GetIni(layout::kSettingsSection, layout::kProjectNameKey, "");
+      Composed(settings.GetIni(layout::kSettingsSection, layout::kProjectNameKey, ""));
   const std::string image_name =
-      settings.GetIni(layout::kSettingsSection, layout::kStageImageNameKey, "");
+      Composed(settings.GetIni(layout::kSettingsSection, layout::kStageImageNameKey, ""));
   if (image_name.empty()) return true;
   if (!IsProjectName(project_name)) return false;
   if (!IsPlainFileName(image_name)) return true;
@@ -250,6 +266,14 @@ void ProjectImport::ReportUnpackFailure() const {
 void ProjectImport::ReportStagingFolderLeft() const {
   ui::MsgBox("Der Ordner " + staging_folder_ + " konnte nicht entfernt werden", ui::kCritical,
              "Fehler");
+}
+
+// A member that is missing must never be missing silently.
+void ProjectImport::ReportLinksNotTaken(const std::vector<std::string>& links) const {
+  if (links.empty()) return;
+  ui::MsgBox("Folgende Einträge des Archivs sind Verweise und wurden nicht übernommen: " +
+                 Join(links, ", "),
+             ui::kExclamation, "Carrovan");
 }
 
 // An archive of which nothing arrived is no completed import: it holds no project

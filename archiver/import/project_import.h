@@ -46,6 +46,8 @@ class ProjectImport {
   bool RemoveStagingFolder() const;
   void ReportUnpackFailure() const;
   void ReportStagingFolderLeft() const;
+  // The links of the archive that were not taken as copies of their files.
+  void ReportLinksNotTaken(const std::vector<std::string>& links) const;
   void ReportResult(const PlacedMembers& members) const;
 
   frmMain& window_;

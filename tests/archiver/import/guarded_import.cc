@@ -28,7 +28,7 @@ GuardedImportTest::GuardedImportTest() {
 
 void GuardedImportTest::ImportAndExpect(const fs::path& archive,
                                         const std::vector<std::string>& placed,
-                                        const std::string& message) {
+                                        const std::vector<std::string>& messages) {
   const ChecksumListing prefix_before = ListChecksums(prefix.prefix());
   const ChecksumListing decoy_before = ListChecksums(decoy);
 
@@ -42,7 +42,7 @@ void GuardedImportTest::ImportAndExpect(const fs::path& archive,
   }
   EXPECT_EQ(changed_elsewhere, std::set<std::string>{});
   for (const std::string& file : placed) ExpectPlain(Placed(file), file);
-  EXPECT_EQ(MessageLines(), std::vector<std::string>{message});
+  EXPECT_EQ(MessageLines(), messages);
 }
 
 // As a file unpacked on NTFS: of the running user, no privilege, no attribute, no flag, a

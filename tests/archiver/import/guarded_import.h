@@ -21,9 +21,9 @@ class GuardedImportTest : public ImportTest {
   GuardedImportTest();
 
   // Imports the archive, expecting exactly the files `placed` (relative to drive C:) to
-  // change or appear, with the folders above them, and the one message.
+  // change or appear, with the folders above them, and the messages in their order.
   void ImportAndExpect(const std::filesystem::path& archive, const std::vector<std::string>& placed,
-                       const std::string& message);
+                       const std::vector<std::string>& messages);
 
  private:
   static void ExpectPlain(const std::filesystem::path& path, const std::string& name);
