@@ -149,7 +149,7 @@ class Restore {
       if (entry.change == Change::kReplaced) PutBackReplaced(entry, kept);
     }
     for (const auto& [entry, kept] : checked) {
-      if (entry.change == Change::kAdded) RemoveAdded(entry.path, made);
+      if (entry.change == Change::kAdded) RemoveAdded(entry, made);
     }
     RemoveMadeFolders(made.folders);
     FinishBackup();
@@ -163,11 +163,12 @@ class Restore {
       return;
     }
     err_ << "not restored " << entry.path << ": " << std::strerror(errno) << '\n';
-    not_restored_.push_back(entry);
+    still_open_.push_back(entry);
     failed_ = true;
   }
 
-  void RemoveAdded(const std::string& windows_path, const import_backup::MadeByImport& made) {
+  void RemoveAdded(const ContentsEntry& entry, const import_backup::MadeByImport& made) {
+    const std::string& windows_path = entry.path;
     const fs::path target = HostPath(windows_path);
     std::error_code error;
     if (!fs::exists(fs::symlink_status(target, error))) {
@@ -179,6 +180,7 @@ class Restore {
       out_ << "removed " << windows_path << '\n';
     } else {
       err_ << "not removed " << windows_path << ": " << error.message() << '\n';
+      still_open_.push_back(entry);
       failed_ = true;
     }
   }
@@ -189,13 +191,14 @@ class Restore {
     }
   }
 
-  // The backup goes once it holds nothing that is still needed; else its list names only
-  // the files still kept in it.
+  // The backup goes once nothing of it is needed; else its list names only what is still
+  // to be done, so that the next try takes up where this one stopped. A new file changed
+  // since the import is the user's now.
   void FinishBackup() {
     const std::string where = winpath::ToWindows(backup_);
-    if (!not_restored_.empty()) {
+    if (!still_open_.empty()) {
       platform::file_bytes::Replace(backup_ / import_backup::kContentsFile,
-                                    import_backup::FormatContents(not_restored_));
+                                    import_backup::FormatContents(still_open_));
       err_ << "backup kept: " << where << '\n';
       return;
     }
@@ -212,7 +215,7 @@ class Restore {
   fs::path backup_;
   std::ostream& out_;
   std::ostream& err_;
-  std::vector<ContentsEntry> not_restored_;
+  std::vector<ContentsEntry> still_open_;
   bool failed_ = false;
 };
 
