@@ -134,7 +134,7 @@ class Restore {
   Restore(fs::path backup, std::ostream& out, std::ostream& err)
       : backup_(std::move(backup)), out_(out), err_(err) {}
 
-  bool Run() {
+  RestoreOutcome Run() {
     const auto entries =
         ParseList(backup_ / import_backup::kContentsFile, true, import_backup::ParseContents);
     const auto made =
@@ -153,18 +153,19 @@ class Restore {
     }
     RemoveMadeFolders(made.folders);
     FinishBackup();
-    return !failed_;
+    return outcome_;
   }
 
  private:
   void PutBackReplaced(const ContentsEntry& entry, const fs::path& kept) {
     if (PutBack(kept, HostPath(entry.path))) {
       out_ << "restored " << entry.path << '\n';
+      ++outcome_.restored;
       return;
     }
     err_ << "not restored " << entry.path << ": " << std::strerror(errno) << '\n';
     still_open_.push_back(entry);
-    failed_ = true;
+    outcome_.left.push_back(entry.path);
   }
 
   void RemoveAdded(const ContentsEntry& entry, const import_backup::MadeByImport& made) {
@@ -175,13 +176,14 @@ class Restore {
       out_ << "already gone " << windows_path << '\n';
     } else if (!Unchanged(target, made, windows_path)) {
       err_ << "left " << windows_path << ": changed since the import\n";
-      failed_ = true;
+      outcome_.left.push_back(windows_path);
     } else if (fs::remove(target, error)) {
       out_ << "removed " << windows_path << '\n';
+      ++outcome_.removed;
     } else {
       err_ << "not removed " << windows_path << ": " << error.message() << '\n';
       still_open_.push_back(entry);
-      failed_ = true;
+      outcome_.left.push_back(windows_path);
     }
   }
 
@@ -204,7 +206,7 @@ class Restore {
     }
     if (!platform::tree_removal::RemoveTree(backup_)) {
       err_ << "backup not removed: " << where << '\n';
-      failed_ = true;
+      outcome_.left.push_back(where);
       return;
     }
     std::error_code ignored;
@@ -216,13 +218,13 @@ class Restore {
   std::ostream& out_;
   std::ostream& err_;
   std::vector<ContentsEntry> still_open_;
-  bool failed_ = false;
+  RestoreOutcome outcome_;
 };
 
 }  // namespace
 
-bool RestoreImport(const std::optional<std::string>& backup_name, std::ostream& out,
-                   std::ostream& err) {
+RestoreOutcome RestoreImport(const std::optional<std::string>& backup_name, std::ostream& out,
+                             std::ostream& err) {
   const fs::path root = BackupRoot();
   return Restore(root / BackupName(root, backup_name), out, err).Run();
 }

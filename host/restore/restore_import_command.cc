@@ -33,7 +33,7 @@ int RunRestoreImport(const std::vector<std::string>& words, std::ostream& out, s
   }
   const std::optional<std::string> backup =
       words.empty() ? std::nullopt : std::optional<std::string>(words[0]);
-  return RestoreImport(backup, out, err) ? 0 : kNotAllPutBack;
+  return RestoreImport(backup, out, err).complete() ? 0 : kNotAllPutBack;
 }
 
 }  // namespace qorv::host
