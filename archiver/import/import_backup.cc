@@ -109,6 +109,12 @@ class Planner {
   std::vector<fs::path> made_folders_;
 };
 
+ImportBackup::FileIdentity IdentityOf(const fs::path& file) {
+  struct stat info;
+  if (lstat(file.c_str(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino};
+}
+
 fs::path HostPathInBackup(const fs::path& backup_folder, const std::string& windows_path) {
   std::string relative = import_backup::KeptPath(windows_path);
   std::ranges::replace(relative, '\\', '/');
@@ -183,8 +189,8 @@ PlacementPlan PlanPlacement(const std::string& staging_folder,
   return planner.Take();
 }
 
-ImportBackup::ImportBackup(fs::path folder, PlacementPlan plan)
-    : folder_(std::move(folder)), plan_(std::move(plan)) {}
+ImportBackup::ImportBackup(fs::path folder, PlacementPlan plan, std::vector<FileIdentity> replaced)
+    : folder_(std::move(folder)), plan_(std::move(plan)), replaced_(std::move(replaced)) {}
 
 std::optional<ImportBackup> ImportBackup::Keep(const std::string& plugin_folder,
                                                const PlacementPlan& plan) {
@@ -195,8 +201,10 @@ std::optional<ImportBackup> ImportBackup::Keep(const std::string& plugin_folder,
   if (!all_plain) throw KeepFailed("a path that the backup list cannot hold");
   const fs::path root = BackupRoot(plugin_folder);
   const fs::path folder = NewBackupFolder(root);
+  std::vector<FileIdentity> replaced;
   try {
     for (const ContentsEntry& entry : plan.files) {
+      replaced.push_back(IdentityOf(winpath::ToHost(entry.path)));
       if (entry.change == Change::kReplaced) {
         KeepFile(winpath::ToHost(entry.path), HostPathInBackup(folder, entry.path));
       }
@@ -211,20 +219,37 @@ std::optional<ImportBackup> ImportBackup::Keep(const std::string& plugin_folder,
     throw KeepFailed(error.what());
   }
   RemoveOldBackups(root);
-  return ImportBackup(folder, plan);
+  return ImportBackup(folder, plan, std::move(replaced));
 }
 
 void ImportBackup::RecordPlacedFiles() const {
+  std::vector<ContentsEntry> placed;
   import_backup::MadeByImport made{plan_.folders_to_make, {}};
-  for (const ContentsEntry& entry : plan_.files) {
+  for (std::size_t i = 0; i < plan_.files.size(); ++i) {
+    const ContentsEntry& entry = plan_.files[i];
+    const fs::path target = winpath::ToHost(entry.path);
     struct stat info;
-    if (entry.change != Change::kAdded || lstat(winpath::ToHost(entry.path).c_str(), &info) != 0 ||
-        !S_ISREG(info.st_mode)) {
+    const bool present = lstat(target.c_str(), &info) == 0;
+    if (entry.change == Change::kReplaced && present && IdentityOf(target) == replaced_[i]) {
+      std::error_code ignored;
+      fs::remove(HostPathInBackup(folder_, entry.path), ignored);
       continue;
     }
-    made.files.push_back({entry.path, static_cast<std::uintmax_t>(info.st_size),
-                          info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec});
+    if (entry.change == Change::kAdded && !present) continue;
+    placed.push_back(entry);
+    if (entry.change == Change::kAdded && S_ISREG(info.st_mode)) {
+      made.files.push_back({entry.path, static_cast<std::uintmax_t>(info.st_size),
+                            info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec});
+    }
   }
+  if (placed.empty()) {
+    platform::tree_removal::RemoveTree(folder_);
+    std::error_code ignored;
+    fs::remove(folder_.parent_path(), ignored);
+    return;
+  }
+  platform::file_bytes::Replace(folder_ / import_backup::kContentsFile,
+                                import_backup::FormatContents(placed));
   platform::file_bytes::Replace(folder_ / import_backup::kMadeFile,
                                 import_backup::FormatMade(made));
 }

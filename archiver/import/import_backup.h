@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archiver/import/member_moves.h"
@@ -33,6 +35,9 @@ class KeepFailed : public std::runtime_error {
 // takes the import back.
 class ImportBackup {
  public:
+  // Which file stands at a path: its device and inode.
+  using FileIdentity = std::pair<std::uintmax_t, std::uintmax_t>;
+
   // Keeps every file the plan replaces in a new backup folder, as a second name of the file
   // where the file system allows, else as a copy, and lists the plan beside it. None when
   // the plan places nothing. The backups beyond the newest five are removed. Throws
@@ -40,17 +45,20 @@ class ImportBackup {
   static std::optional<ImportBackup> Keep(const std::string& plugin_folder,
                                           const PlacementPlan& plan);
 
-  // After the moves: notes how each new file looks, so that taking the import back removes
-  // it only while nobody has changed it.
+  // After the moves: lists only what they did (a file a move could not replace is no longer
+  // kept, and the backup goes when nothing was placed), and notes how each new file looks,
+  // so that taking the import back removes it only while nobody has changed it.
   void RecordPlacedFiles() const;
 
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
-  ImportBackup(std::filesystem::path folder, PlacementPlan plan);
+  ImportBackup(std::filesystem::path folder, PlacementPlan plan,
+               std::vector<FileIdentity> replaced);
 
   std::filesystem::path folder_;  // host path
   PlacementPlan plan_;
+  std::vector<FileIdentity> replaced_;  // before the moves, one per file of the plan
 };
 
 }  // namespace qorv::carrovan

@@ -140,6 +140,7 @@ class Restore {
     const auto made =
         ParseList(backup_ / import_backup::kMadeFile, false, import_backup::ParseMade);
     std::vector<std::pair<ContentsEntry, fs::path>> checked;
+    for (const std::string& folder : made.folders) HostPath(folder);
     for (const ContentsEntry& entry : entries) {
       HostPath(entry.path);
       checked.emplace_back(
