@@ -10,6 +10,7 @@
 
 #include "contract/import_backup_layout.h"
 #include "tests/archiver/import/import_fixture.h"
+#include "tests/platform/crafted_tree.h"
 #include "tests/platform/scoped_environment.h"
 
 namespace qorv::carrovan {
@@ -100,6 +101,24 @@ TEST_F(ImportBackupTest, KeepsEachReplacedFileAsASecondNameAndListsWhatArrived) 
   for (const import_backup::PlacedFile& file : made.files) placed.push_back(file.path);
   EXPECT_THAT(placed, UnorderedElementsAre(R"(C:\Program Files\Quorvane\Devices\Images\top.png)",
                                            R"(C:\Program Files\Quorvane\Devices\Wash.xml)"));
+}
+
+// A file that a move could not replace (its folder nobody may change, root included) is
+// neither kept nor listed; with nothing else placed, no backup stays.
+TEST_F(ImportBackupTest, WhatNoMoveReplacedIsNotKept) {
+  ScratchPrefix::Write(ProjectFolder() / "Gala.stg", "own project");
+  archive.Add("project/Gala.stg", "their project");
+  const fs::path packed = archive.Pack(ArchiveKind::kBz2, "Gala");
+  ASSERT_TRUE(qorv::testing::SetFileFlags(ProjectFolder(), FS_IMMUTABLE_FL));
+
+  Import(packed);
+
+  qorv::testing::ClearFileFlags(ProjectFolder());
+  EXPECT_THAT(
+      MessageLines(),
+      ElementsAre(R"(msgbox "Fehler" "Folgende Teile wurden nicht übernommen: project" -> ok)"));
+  EXPECT_EQ(ScratchPrefix::Read(ProjectFolder() / "Gala.stg"), "own project");
+  EXPECT_FALSE(fs::exists(BackupRoot()));
 }
 
 // Where no second name can be made (the file lies on another file system than the plug-in
