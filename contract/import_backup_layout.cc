@@ -1,5 +1,7 @@
 #include "contract/import_backup_layout.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -95,10 +97,27 @@ std::vector<std::string> SortedBackups(const std::vector<std::string>& names) {
   return sorted;
 }
 
+std::vector<std::string> BackupsIn(const std::filesystem::path& backup_root) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(backup_root, ignored)) {
+    if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  return SortedBackups(names);
+}
+
+std::optional<PlacedFile> PlacedFileAt(const std::filesystem::path& host_path,
+                                       std::string windows_path) {
+  struct stat info;
+  if (lstat(host_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return PlacedFile{std::move(windows_path), static_cast<std::uintmax_t>(info.st_size),
+                    info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
+}
+
 bool IsPlainFullPath(std::string_view windows_path) {
   if (!platform::winpath::IsAbsolute(windows_path) || windows_path[2] != '\\') return false;
-  const char drive = windows_path[0];
-  if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z'))) return false;
   return std::ranges::all_of(Split(windows_path.substr(3), '\\'), [](std::string_view name) {
     return platform::winpath::IsValidName(name) && name.find('/') == name.npos && name != "." &&
            name != "..";

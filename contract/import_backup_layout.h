@@ -19,6 +19,7 @@
 #include <compare>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,15 @@ std::optional<BackupOrder> OrderOf(std::string_view name);
 
 // The names of the backups among these folder names, oldest first.
 std::vector<std::string> SortedBackups(const std::vector<std::string>& names);
+
+// The backups in the folder (a host path) that holds them, oldest first; links that lead
+// elsewhere are no backups.
+std::vector<std::string> BackupsIn(const std::filesystem::path& backup_root);
+
+// How the plain file at `host_path` looks now, under its Windows path; none for anything
+// else or nothing.
+std::optional<PlacedFile> PlacedFileAt(const std::filesystem::path& host_path,
+                                       std::string windows_path);
 
 // "X:\a\b" with only names Windows can hold between its separators: no "." or "..", no
 // empty component, nothing that leads out of the drive it names.

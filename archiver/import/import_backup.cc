@@ -167,14 +167,7 @@ void WriteList(const fs::path& file, std::string_view text) {
 }
 
 void RemoveOldBackups(const fs::path& root) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const fs::directory_entry& entry : fs::directory_iterator(root, ignored)) {
-    if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-      names.push_back(entry.path().filename().string());
-    }
-  }
-  const std::vector<std::string> backups = import_backup::SortedBackups(names);
+  const std::vector<std::string> backups = import_backup::BackupsIn(root);
   for (std::size_t i = 0; i + import_backup::kBackupsKept < backups.size(); ++i) {
     platform::tree_removal::RemoveTree(root / backups[i]);
   }
@@ -237,10 +230,8 @@ void ImportBackup::RecordPlacedFiles() const {
     }
     if (entry.change == Change::kAdded && !present) continue;
     placed.push_back(entry);
-    if (entry.change == Change::kAdded && S_ISREG(info.st_mode)) {
-      made.files.push_back({entry.path, static_cast<std::uintmax_t>(info.st_size),
-                            info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec});
-    }
+    if (entry.change != Change::kAdded) continue;
+    if (auto file = import_backup::PlacedFileAt(target, entry.path)) made.files.push_back(*file);
   }
   if (placed.empty()) {
     platform::tree_removal::RemoveTree(folder_);

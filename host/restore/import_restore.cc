@@ -34,14 +34,7 @@ class RestoreError : public std::runtime_error {
 fs::path BackupRoot() { return winpath::ToHost(Join(kPluginFolder, import_backup::kFolderName)); }
 
 std::string BackupName(const fs::path& root, const std::optional<std::string>& wanted) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const fs::directory_entry& entry : fs::directory_iterator(root, ignored)) {
-    if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-      names.push_back(entry.path().filename().string());
-    }
-  }
-  const std::vector<std::string> backups = import_backup::SortedBackups(names);
+  const std::vector<std::string> backups = import_backup::BackupsIn(root);
   const std::string where = winpath::ToWindows(root);
   if (!wanted) {
     if (backups.empty())
@@ -123,10 +116,7 @@ bool PutBack(const fs::path& kept, const fs::path& target) {
 bool Unchanged(const fs::path& target, const import_backup::MadeByImport& made,
                const std::string& windows_path) {
   const auto placed = std::ranges::find(made.files, windows_path, &import_backup::PlacedFile::path);
-  struct stat info;
-  return placed != made.files.end() && lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         static_cast<std::uintmax_t>(info.st_size) == placed->size &&
-         info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec == placed->modified_ns;
+  return placed != made.files.end() && import_backup::PlacedFileAt(target, windows_path) == *placed;
 }
 
 class Restore {

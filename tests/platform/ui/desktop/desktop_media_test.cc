@@ -2,7 +2,6 @@
 #include <FL/Fl_Input.H>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -107,16 +106,13 @@ void WriteBackupOfAnImport() {
   ScratchPrefix::Write(platform::winpath::ToHost(spot), "their spot");
   ScratchPrefix::Write(platform::winpath::ToHost(added), "their new device");
   ScratchPrefix::Write(folder / "C/Program Files/Quorvane/Devices/Spot.xml", "own spot");
-  struct stat placed {};
-  ASSERT_EQ(stat(platform::winpath::ToHost(added).c_str(), &placed), 0);
+  const std::optional<backup::PlacedFile> placed =
+      backup::PlacedFileAt(platform::winpath::ToHost(added), added);
+  ASSERT_TRUE(placed);
   ScratchPrefix::Write(
       folder / "Inhalt.txt",
       backup::FormatContents({{backup::Change::kReplaced, spot}, {backup::Change::kAdded, added}}));
-  ScratchPrefix::Write(
-      folder / "Angelegt.txt",
-      backup::FormatMade({{},
-                          {{added, static_cast<std::uintmax_t>(placed.st_size),
-                            placed.st_mtim.tv_sec * 1'000'000'000LL + placed.st_mtim.tv_nsec}}}));
+  ScratchPrefix::Write(folder / "Angelegt.txt", backup::FormatMade({{}, {*placed}}));
 }
 
 // "Letzten Import zurücknehmen …" asks first: "Nein" changes nothing; "Ja" takes the import
