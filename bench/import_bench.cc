@@ -163,6 +163,30 @@ double SecondsOf(Action&& action) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A whole "Importieren" of the archive, from the click to the message; its seconds, which
+// are also the iteration's.
+double ImportOnce(benchmark::State& state, qorv::carrovan::frmMain& window,
+                  const std::string& archive) {
+  ImportBench& bench = ImportBench::Get();
+  bench.ui().QueueFileAnswer(archive);
+  const double seconds = SecondsOf([&] { window.cmdImport.UserClick(); });
+  state.SetIterationTime(seconds);
+  const auto& message = bench.ui().records().back();
+  if (message.title != "Fertig") state.SkipWithError(("import: " + message.text).c_str());
+  return seconds;
+}
+
+// The unpacker alone, with the command line the import runs, into an empty staging folder;
+// its seconds.
+double UnpackOnce(benchmark::State& state, const std::string& command_line) {
+  fs::create_directories(qorv::platform::winpath::ToHost(kStagingFolder));
+  int status = qorv::carrovan::kNotStarted;
+  const double seconds =
+      SecondsOf([&] { qorv::carrovan::RunAndCapture(command_line, true, false, true, &status); });
+  if (status != 0) state.SkipWithError("the unpacker failed");
+  return seconds;
+}
+
 // Each iteration runs a whole "Importieren" from the click to the message (emptying the
 // staging folder, unpacking, the fifteen moves and the removal), and then the unpacker
 // alone, with the command line the import runs, into an empty staging folder. Taking them
@@ -178,19 +202,9 @@ void BM_ImportAgainstUnpacker(benchmark::State& state, ArchiveKind kind, bool sm
   double import_seconds = 0;
   for (auto _ : state) {
     bench.Reset();
-    bench.ui().QueueFileAnswer(archive);
-    const double seconds = SecondsOf([&] { window->cmdImport.UserClick(); });
-    import_seconds += seconds;
-    state.SetIterationTime(seconds);
-    const auto& message = bench.ui().records().back();
-    if (message.title != "Fertig") state.SkipWithError(("import: " + message.text).c_str());
-
+    import_seconds += ImportOnce(state, *window.Get(), archive);
     bench.Reset();
-    fs::create_directories(qorv::platform::winpath::ToHost(kStagingFolder));
-    int status = qorv::carrovan::kNotStarted;
-    unpacker_seconds +=
-        SecondsOf([&] { qorv::carrovan::RunAndCapture(command_line, true, false, true, &status); });
-    if (status != 0) state.SkipWithError("the unpacker failed");
+    unpacker_seconds += UnpackOnce(state, command_line);
   }
   bench.Reset();
   state.counters["unpacker_s"] = unpacker_seconds / static_cast<double>(state.iterations());
@@ -237,20 +251,10 @@ void BM_KeepingAgainstImport(benchmark::State& state) {
   for (auto _ : state) {
     bench.Reset();
     PlaceOwnCopies();
-    bench.ui().QueueFileAnswer(archive);
-    const double seconds = SecondsOf([&] { window->cmdImport.UserClick(); });
-    import_seconds += seconds;
-    state.SetIterationTime(seconds);
-    const auto& message = bench.ui().records().back();
-    if (message.title != "Fertig") state.SkipWithError(("import: " + message.text).c_str());
-
+    import_seconds += ImportOnce(state, *window.Get(), archive);
     bench.Reset();
     PlaceOwnCopies();
-    fs::create_directories(qorv::platform::winpath::ToHost(kStagingFolder));
-    int status = qorv::carrovan::kNotStarted;
-    qorv::carrovan::RunAndCapture(UnpackCommandLine(ArchiveKind::kBz2, archive), true, false, true,
-                                  &status);
-    if (status != 0) state.SkipWithError("the unpacker failed");
+    UnpackOnce(state, UnpackCommandLine(ArchiveKind::kBz2, archive));
     const auto moves = qorv::carrovan::MemberMoves(LargeImportTargets());
     keep_seconds += SecondsOf([&] {
       namespace carrovan = qorv::carrovan;
