@@ -46,6 +46,7 @@ TEST(ImportBackupLayoutTest, AHandEditedListIsRefusedNamingItsLine) {
       {"UpTheTree", "ersetzt\tC:\\a\\..\\..\\etc\\passwd\n", "", "line 1: \"C:\\a\\..\\..\\etc"},
       {"DotFolder", "neu\tC:\\.\\x\n", "", "line 1:"},
       {"ForwardSlash", "neu\tC:\\a/../../x\n", "", "line 1:"},
+      {"SlashAfterDrive", "neu\tC:/x\n", "", "line 1:"},
       {"EmptyName", "neu\tC:\\a\\\\x\n", "", "line 1:"},
       {"TrailingSeparator", "neu\tC:\\a\\\n", "", "line 1:"},
       {"DriveOnly", "neu\tC:\\\n", "", "line 1:"},

@@ -244,19 +244,27 @@ TEST_F(RestoreImportTest, AHandEditedListFailsAndChangesNothing) {
   }
 }
 
-TEST_F(RestoreImportTest, HelpExplainsItAndWithoutAnImportThereIsNothingToTakeBack) {
+// The command line alone, on an installation that never imported anything.
+using RestoreImportCommandTest = PrefixTest;
+
+TEST_F(RestoreImportCommandTest, HelpExplainsItAndWithoutAnImportThereIsNothingToTakeBack) {
+  ASSERT_EQ(RunQorvHost({"init-prefix", prefix().string()}, "", work()).status, 0);
+  const auto restore_import = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), {"restore-import", "--prefix", prefix().string()});
+    return RunQorvHost(words, "", work());
+  };
   const ProgramRun help = RunQorvHost({"restore-import", "--help"}, "", work());
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.out, HasSubstr("Sicherung\\JJJJMMTT-hhmmss\\"));
   EXPECT_THAT(help.out, HasSubstr("Inhalt.txt"));
   EXPECT_THAT(RunQorvHost({"--help"}, "", work()).out, HasSubstr("restore-import"));
 
-  const ProgramRun nothing = RestoreImport();
+  const ProgramRun nothing = restore_import({});
 
   EXPECT_EQ(nothing.status, 3);
   EXPECT_THAT(nothing.err, HasSubstr("no import to take back"));
-  EXPECT_EQ(RestoreImport({"20261213-141502"}).status, 3);
-  EXPECT_EQ(RestoreImport({"a", "b"}).status, 2);
+  EXPECT_EQ(restore_import({"20261213-141502"}).status, 3);
+  EXPECT_EQ(restore_import({"a", "b"}).status, 2);
 }
 
 }  // namespace
