@@ -121,17 +121,12 @@ fs::path HostPathInBackup(const fs::path& backup_folder, const std::string& wind
   return backup_folder / relative;
 }
 
-bool LinkCannotBeMade(int error) {
-  return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
-         error == EOPNOTSUPP;
-}
-
 // A second name for the file, which survives the move that replaces the first; a copy
-// where the file system cannot give one.
+// where no second name can be made (another file system, too many names, a file that may
+// not be linked), and a failure when neither can.
 void KeepFile(const fs::path& file, const fs::path& kept) {
   fs::create_directories(kept.parent_path());
   if (link(file.c_str(), kept.c_str()) == 0) return;
-  if (!LinkCannotBeMade(errno)) throw KeepFailed("cannot link " + file.string());
   if (fs::is_symlink(fs::symlink_status(file))) {
     fs::copy_symlink(file, kept);
   } else if (!platform::file_copy::Copy(file, kept, true)) {

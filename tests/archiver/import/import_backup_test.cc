@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,29 @@ std::vector<std::string> SortedLines(const std::string& text) {
   }
   std::ranges::sort(lines);
   return lines;
+}
+
+// The folder name of the first backup made at that time.
+std::string StampOf(std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  return import_backup::BackupName(local, 1);
+}
+
+// Drive D: on another file system than the prefix (/dev/shm), for a file no second name
+// reaches; none where /dev/shm is on the prefix's own.
+std::optional<fs::path> OtherFileSystemDrive(const ScratchPrefix& prefix) {
+  std::string pattern = "/dev/shm/qorv-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  struct stat shm {
+  }, own{};
+  if (stat(pattern.c_str(), &shm) != 0 || stat(prefix.prefix().c_str(), &own) != 0 ||
+      shm.st_dev == own.st_dev) {
+    fs::remove_all(pattern);
+    return std::nullopt;
+  }
+  fs::create_directory_symlink(pattern, prefix.prefix() / "dosdevices" / "d:");
+  return fs::path(pattern);
 }
 
 class ImportBackupTest : public ImportTest {
@@ -78,12 +103,16 @@ TEST_F(ImportBackupTest, KeepsEachReplacedFileAsASecondNameAndListsWhatArrived) 
   archive.Add("images/top.png", "png");
   archive.Add("etc/Quorvane.cfg", "their configuration");
 
-  Import(archive.Pack(ArchiveKind::kBz2, "Gala"));
+  const fs::path packed = archive.Pack(ArchiveKind::kBz2, "Gala");
+  const std::time_t started = std::time(nullptr);
+
+  Import(packed);
 
   EXPECT_THAT(MessageLines(), ElementsAre(kDone));
   EXPECT_EQ(ScratchPrefix::Read(own_spot), "their spot");
   const std::vector<std::string> backups = Backups();
   ASSERT_EQ(backups.size(), 1u);
+  EXPECT_THAT(backups[0], ::testing::AnyOf(StampOf(started), StampOf(std::time(nullptr))));
   EXPECT_EQ(Kept(backups[0], "Program Files/Quorvane/Devices/spot.xml"), "own spot");
   EXPECT_EQ(InodeOf(BackupRoot() / backups[0] / "C/Program Files/Quorvane/Devices/spot.xml"),
             own_spot_inode);
@@ -124,21 +153,11 @@ TEST_F(ImportBackupTest, WhatNoMoveReplacedIsNotKept) {
 // Where no second name can be made (the file lies on another file system than the plug-in
 // folder), the replaced file is kept as a copy.
 TEST_F(ImportBackupTest, KeepsACopyWhereTheFileSystemGivesNoSecondName) {
-  std::string pattern = "/dev/shm/qorv-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path drive_d = pattern;
-  struct stat shm {
-  }, prefix_folder{};
-  ASSERT_EQ(stat(drive_d.c_str(), &shm), 0);
-  ASSERT_EQ(stat(PluginFolder().c_str(), &prefix_folder), 0);
-  if (shm.st_dev == prefix_folder.st_dev) {
-    fs::remove_all(drive_d);
-    GTEST_SKIP() << "/dev/shm is on the file system of the temporary folder";
-  }
-  fs::create_directory_symlink(drive_d, prefix.prefix() / "dosdevices" / "d:");
+  const std::optional<fs::path> drive_d = OtherFileSystemDrive(prefix);
+  if (!drive_d) GTEST_SKIP() << "/dev/shm is on the file system of the temporary folder";
   qorv::testing::ScopedEnvironment environment;
   environment.Set("QORV_CSIDL_26", R"(D:\Roaming)");
-  const fs::path own = drive_d / "Roaming/Fennoria/Quorvane/Qorv_User_Settings.ini";
+  const fs::path own = *drive_d / "Roaming/Fennoria/Quorvane/Qorv_User_Settings.ini";
   ScratchPrefix::Write(own, "own user settings");
   archive.Add("etc/Qorv_User_Settings.ini", "their user settings");
 
@@ -151,7 +170,33 @@ TEST_F(ImportBackupTest, KeepsACopyWhereTheFileSystemGivesNoSecondName) {
   EXPECT_EQ(ScratchPrefix::Read(BackupRoot() / backups[0] /
                                 "D/Roaming/Fennoria/Quorvane/Qorv_User_Settings.ini"),
             "own user settings");
-  fs::remove_all(drive_d);
+  fs::remove_all(*drive_d);
+}
+
+// A file that can be neither linked from another file system nor copied (a named pipe where
+// the host's user settings belong) ends the import before anything moves, and leaves no
+// backup behind.
+TEST_F(ImportBackupTest, AFileThatCanNeitherBeLinkedNorCopiedEndsTheImportUnmoved) {
+  const std::optional<fs::path> drive_d = OtherFileSystemDrive(prefix);
+  if (!drive_d) GTEST_SKIP() << "/dev/shm is on the file system of the temporary folder";
+  qorv::testing::ScopedEnvironment environment;
+  environment.Set("QORV_CSIDL_26", R"(D:\Roaming)");
+  const fs::path settings_folder = *drive_d / "Roaming/Fennoria/Quorvane";
+  fs::create_directories(settings_folder);
+  ASSERT_EQ(mkfifo((settings_folder / "Qorv_User_Settings.ini").c_str(), 0644), 0);
+  ScratchPrefix::Write(HostFolder() / "Devices/Spot.xml", "own spot");
+  archive.Add("ddfs/Spot.xml", "their spot");
+  archive.Add("etc/Qorv_User_Settings.ini", "their user settings");
+  const fs::path packed = archive.Pack(ArchiveKind::kBz2, "Gala");
+  fs::create_directories(StagingFolder().parent_path());
+  const auto before = Snapshot(prefix.drive_c());
+
+  Import(packed);
+
+  EXPECT_THAT(MessageLines(), ElementsAre(kKeepFailed));
+  EXPECT_EQ(Snapshot(prefix.drive_c()), before);
+  EXPECT_TRUE(fs::is_fifo(settings_folder / "Qorv_User_Settings.ini"));
+  fs::remove_all(*drive_d);
 }
 
 struct KeepFault {
