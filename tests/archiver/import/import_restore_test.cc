@@ -200,7 +200,7 @@ TEST_F(RestoreImportTest, WhatCannotBePutBackStaysInTheBackupForTheNextTry) {
 
 struct EditedList {
   const char* name;
-  const char* contents;  // Inhalt.txt as a person left it
+  const char* contents;  // Inhalt.txt as a person left it; none when removed
   const char* error;     // what restore-import says
 };
 
@@ -223,12 +223,17 @@ TEST_F(RestoreImportTest, AHandEditedListFailsAndChangesNothing) {
        "the kept file of C:\\Program Files\\Quorvane\\Devices\\Nie.xml is missing"},
       {"KeptThroughALink", "ersetzt\tC:\\Program Files\\Quorvane\\Devices\\MH Spot 575.xml\n",
        "the kept file of C:\\Program Files\\Quorvane\\Devices\\MH Spot 575.xml is missing"},
+      {"ListRemoved", nullptr, "cannot read C:\\Program Files\\Quorvane\\Plugins\\Sicherung\\"},
   };
   const fs::path kept_drive = Backups() / backup / "C";
   fs::rename(kept_drive, Backups() / backup / "C-moved");
   for (const EditedList& edited : cases) {
     SCOPED_TRACE(edited.name);
-    WriteHostFile(list, edited.contents);
+    if (edited.contents) {
+      WriteHostFile(list, edited.contents);
+    } else {
+      fs::remove(list);
+    }
     const bool through_link = std::string(edited.name) == "KeptThroughALink";
     if (through_link) fs::create_directory_symlink(outside, kept_drive);
     const carrovan::ChecksumListing before = ListChecksums(venue());
