@@ -2,6 +2,7 @@
 
 #include "archiver/export/open_project.h"
 #include "archiver/import/archive_signature.h"
+#include "archiver/import/import_backup.h"
 #include "archiver/import/import_command_lines.h"
 #include "archiver/import/member_moves.h"
 #include "archiver/import/staged_links.h"
@@ -133,14 +134,18 @@ void ProjectImport::Run() {
   const std::string music_folder = ChooseMusicFolder();
   bool project_named_safely = true;
   SkipOnError([&] { project_named_safely = WriteStageImagePath(); });
-  const PlacedMembers members =
+  const std::optional<PlacedMembers> members =
       PlaceMembers(*machine_settings_folder, music_folder, project_named_safely);
+  if (!members) {
+    ReportKeepFailure();
+    return;
+  }
   if (!RemoveStagingFolder()) {
     ReportStagingFolderLeft();
     return;
   }
   ReportLinksNotTaken(links_not_taken);
-  ReportResult(members);
+  ReportResult(*members);
 }
 
 bool ProjectImport::PluginIsSetUp() const { return modCarrovan::NamesAFile(SettingsFilePath()); }
@@ -233,9 +238,9 @@ bool ProjectImport::WriteStageImagePath() const {
   return true;
 }
 
-PlacedMembers ProjectImport::PlaceMembers(const std::string& machine_settings_folder,
-                                          const std::string& music_folder,
-                                          bool place_project) const {
+std::optional<PlacedMembers> ProjectImport::PlaceMembers(const std::string& machine_settings_folder,
+                                                         const std::string& music_folder,
+                                                         bool place_project) const {
   const PlacementTargets targets{
       .plugin_folder = AppPath(),
       .project_folder = place_project ? ReadOpenProject(QorvHelper().Get()).folder : "",
@@ -244,13 +249,28 @@ PlacedMembers ProjectImport::PlaceMembers(const std::string& machine_settings_fo
                               std::string(kHostSettingsFolder),
       .machine_settings_folder = machine_settings_folder,
   };
-  return MoveMembers(staging_folder_, MemberMoves(targets));
+  const std::vector<MemberMove> moves = MemberMoves(targets);
+  std::optional<ImportBackup> backup;
+  try {
+    backup = ImportBackup::Keep(AppPath(), PlanPlacement(staging_folder_, moves));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  PlacedMembers placed = MoveMembers(staging_folder_, moves);
+  if (backup) SkipOnError([&] { backup->RecordPlacedFiles(); });
+  return placed;
 }
 
 bool ProjectImport::RemoveStagingFolder() const {
   SkipOnError(
       [this] { RunHiddenAndWait(import_command_lines::RemoveStagingFolder(staging_folder_)); });
   return platform::fileapi::FindFiles(staging_folder_).empty();
+}
+
+// Nothing has been moved: the installation is as it was.
+void ProjectImport::ReportKeepFailure() const {
+  RemoveStagingFolder();
+  ui::MsgBox("Die vorhandenen Dateien konnten nicht gesichert werden", ui::kCritical, "Carrovan");
 }
 
 void ProjectImport::ReportUnpackFailure() const {
