@@ -38,6 +38,7 @@ class HostWindow : public Fl_Double_Window {
 
   // Selects the listed plug-in of that name; false when none is listed.
   bool SelectPlugin(std::string_view name);
+  Fl_Hold_Browser& plugin_list() const { return *plugins_; }
   Fl_Button& open_window_button() const { return *open_window_; }
   Fl_Button& configure_button() const { return *configure_; }
   Fl_Button& open_project_button() const { return *open_project_; }

@@ -162,8 +162,12 @@ std::optional<std::string> FileDialog::Run() {
   set_modal();
   CentreOverOwner(*this);
   show();
-  // Typing a name and Enter accepts it, as in Windows' dialog.
-  if (name_) name_->take_focus();
+  // Typing a name and Enter accepts it, as in Windows' dialog: the name box has the focus,
+  // its proposed name selected, so what is typed replaces it.
+  if (name_) {
+    name_->take_focus();
+    name_->position(name_->size(), 0);
+  }
   while (shown()) Fl::wait(kModalWaitSeconds);
   return answer_;
 }

@@ -140,8 +140,9 @@ void DesktopDriver::Type(const std::string& text) {
   const KeyCode shift = XKeysymToKeycode(fl_display, XK_Shift_L);
   for (char c : text) {
     // Printable ASCII characters are their own key symbols.
-    const KeySym symbol =
-        c == '\n' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(c));
+    const KeySym symbol = c == '\n'   ? XK_Return
+                          : c == '\t' ? XK_Tab
+                                      : static_cast<KeySym>(static_cast<unsigned char>(c));
     const KeyCode code = XKeysymToKeycode(fl_display, symbol);
     const bool shifted = XkbKeycodeToKeysym(fl_display, code, 0, 0) != symbol;
     if (shifted) XTestFakeKeyEvent(fl_display, shift, True, CurrentTime);
@@ -149,6 +150,29 @@ void DesktopDriver::Type(const std::string& text) {
     XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
     if (shifted) XTestFakeKeyEvent(fl_display, shift, False, CurrentTime);
   }
+  XFlush(fl_display);
+  Settle();
+}
+
+void DesktopDriver::PressKey(unsigned long key_symbol) {
+  const KeyCode code = XKeysymToKeycode(fl_display, key_symbol);
+  XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
+  XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
+  XFlush(fl_display);
+  Settle();
+}
+
+// The client message of the window manager's protocol: the toolkit hears it as the user's
+// close request, as it would from a title bar (the test's X server runs no window manager).
+void DesktopDriver::CloseFromTitleBar(Fl_Window& window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = fl_xid(&window);
+  event.xclient.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(fl_display, fl_xid(&window), False, NoEventMask, &event);
   XFlush(fl_display);
   Settle();
 }

@@ -26,8 +26,12 @@ class DesktopDriver {
   static void ClickAt(Fl_Widget& widget, int x, int y);
   // Two such clicks in quick succession at a point of the widget.
   static void DoubleClickAt(Fl_Widget& widget, int x, int y);
-  // Types printable ASCII characters, and "\n" as Enter, into the focused widget.
+  // Types printable ASCII characters, "\n" as Enter and "\t" as Tab, into the focused widget.
   static void Type(const std::string& text);
+  // Presses and releases one key (an X key symbol, such as XK_Escape or XK_Page_Up).
+  static void PressKey(unsigned long key_symbol);
+  // What the window manager sends when the user clicks the title bar's close button.
+  static void CloseFromTitleBar(Fl_Window& window);
   // What a modal window showed while it was open.
   struct ModalSeen {
     bool opened = false;
