@@ -7,6 +7,7 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -20,7 +21,7 @@ namespace {
 constexpr int kSettleRounds = 20;
 constexpr double kSettleSlice = 0.01;
 constexpr double kModalPoll = 0.05;
-constexpr int kModalPolls = 100;
+constexpr int kModalPolls = 100;  // a menu's wait
 // How long a person holds the button down for a click.
 constexpr double kClickHold = 0.08;
 
@@ -108,7 +109,9 @@ std::pair<int, int> ScreenPoint(Fl_Widget& widget, int x, int y) {
   return {window->x_root() + offset_x + x, window->y_root() + offset_y + y};
 }
 
+// Drawn afresh first: a window just mapped may not have been drawn yet.
 std::unique_ptr<uchar[]> ReadPixels(Fl_Window& window) {
+  window.redraw();
   Fl::flush();
   XSync(fl_display, False);
   window.make_current();
@@ -130,6 +133,12 @@ void DesktopDriver::ClickAt(Fl_Widget& widget, int x, int y) {
   ClickScreen(screen_x, screen_y);
 }
 
+void DesktopDriver::ClickLine(Fl_Browser& list, int line) {
+  fl_font(list.textfont(), list.textsize());
+  const int height = fl_height();
+  ClickAt(list, list.w() / 2, Fl::box_dy(list.box()) + (line - 1) * height + height / 2);
+}
+
 void DesktopDriver::DoubleClickAt(Fl_Widget& widget, int x, int y) {
   const auto [screen_x, screen_y] = ScreenPoint(widget, x, y);
   for (int click = 0; click < 2; ++click) ClickAndRelease(screen_x, screen_y);
@@ -142,6 +151,7 @@ void DesktopDriver::Type(const std::string& text) {
     // Printable ASCII characters are their own key symbols.
     const KeySym symbol = c == '\n'   ? XK_Return
                           : c == '\t' ? XK_Tab
+                          : c == '\b' ? XK_BackSpace
                                       : static_cast<KeySym>(static_cast<unsigned char>(c));
     const KeyCode code = XKeysymToKeycode(fl_display, symbol);
     const bool shifted = XkbKeycodeToKeysym(fl_display, code, 0, 0) != symbol;
@@ -178,9 +188,11 @@ void DesktopDriver::CloseFromTitleBar(Fl_Window& window) {
 }
 
 std::shared_ptr<DesktopDriver::ModalSeen> DesktopDriver::OnNextModal(
-    std::function<void(Fl_Window&)> act) {
+    std::function<void(Fl_Window&)> act, double wait_seconds) {
   auto seen = std::make_shared<ModalSeen>();
-  Fl::add_timeout(kModalPoll, ServeModal, new PendingModal{std::move(act), seen});
+  Fl::add_timeout(kModalPoll, ServeModal,
+                  new PendingModal{std::move(act), seen,
+                                   std::max(1, static_cast<int>(wait_seconds / kModalPoll))});
   return seen;
 }
 
