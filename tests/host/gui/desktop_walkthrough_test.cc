@@ -214,14 +214,7 @@ class DesktopWalkthroughTest : public DesktopTest<PrefixTest> {
   std::optional<gui::HostWindow> window_;
 };
 
-static auto T0 = std::chrono::steady_clock::now();
-#define TICK(x)                                                        \
-  fprintf(stderr, "DEBUG %s %ld ms\n", x,                              \
-          (long)std::chrono::duration_cast<std::chrono::milliseconds>( \
-              std::chrono::steady_clock::now() - T0)                   \
-              .count())
 TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
-  TICK("start");
   // Projekt öffnen …: the name typed into the open dialog, Enter.
   const auto project_dialog =
       AnswerModals({{"Projekt öffnen", TypeAndEnter(ExampleProjectBase() + ".stg")}});
@@ -230,7 +223,6 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   EXPECT_EQ(Seen(*project_dialog, 0).title, "Projekt öffnen");
   ASSERT_EQ(session_->helper().project().base_filename, ExampleProjectBase());
 
-  TICK("Carrovan: open it");
   // Carrovan: open its window, export to a typed name, confirm the box.
   FormWindow* carrovan = OpenPluginWindow(kCarrovanLine, "Carrovan");
   ASSERT_NE(carrovan, nullptr);
@@ -258,7 +250,6 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   EXPECT_TRUE(box_centred) << "a message box opens over the window it belongs to";
   ASSERT_TRUE(fs::exists(platform::winpath::ToHost(kArchive)));
 
-  TICK("Closed with its t");
   // Closed with its title bar's close button, it opens again from the host.
   Screenshot(*carrovan, "walk-frmMain");
   DesktopDriver::CloseFromTitleBar(*carrovan);
@@ -266,7 +257,6 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   carrovan = OpenPluginWindow(kCarrovanLine, "Carrovan");
   ASSERT_NE(carrovan, nullptr) << "\"Fenster öffnen\" opens a closed window again";
 
-  TICK("Import: the archi");
   // Import: the archive chosen by name, the music folder picked from the list.
   const auto imported = AnswerModals({
       {"Öffnen", TypeAndEnter(kArchive)},
@@ -294,7 +284,6 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
         << track << " lands in the picked folder";
   }
 
-  TICK("A long export");
   // A long export: the host says what holds it; Escape in the progress window gives up as
   // its "Abbrechen" does, and the box says so.
   AddIncompressibleProjectFile();
@@ -306,12 +295,11 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
        [&](Fl_Window& progress) {
          status_while_running = window_->status();
          progress_centred = OverTheMiddleOf(progress, *carrovan);
-         fprintf(stderr, "DEBUG progress %d %d %d %d carrovan %d %d %d %d first %s\n", progress.x(),
                  progress.y(), progress.w(), progress.h(), carrovan->x(), carrovan->y(),
                  carrovan->w(), carrovan->h(), Fl::first_window()->label());
-         Screenshot(progress, "walk-progress");
-         Screenshot(*window_, "walk-host-while-exporting");
-         DesktopDriver::PressKey(FL_Escape);
+                 Screenshot(progress, "walk-progress");
+                 Screenshot(*window_, "walk-host-while-exporting");
+                 DesktopDriver::PressKey(FL_Escape);
        }},
       {"Carrovan",
        [](Fl_Window& box) {
@@ -330,7 +318,6 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   EXPECT_FALSE(fs::exists(platform::winpath::ToHost(kCancelledArchive)));
   EXPECT_FALSE(fs::exists(platform::winpath::ToHost(R"(C:\windows\temp\qorv_carrovan)")));
 
-  TICK("The settings dial");
   // The settings dialog with an unsaved change, and the tool paths from its menu: Escape
   // closes neither and keeps the change; nothing is written.
   const std::string settings_before = ReadWindowsFile(SettingsFile());
@@ -356,7 +343,6 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   PressEscapeOver(*carrovan);
   EXPECT_EQ(ReadWindowsFile(SettingsFile()), settings_before);
 
-  TICK("The media remote");
   // The media remote: the server typed in, connected, switched active, played from the
   // fader boxes and keys.
   qorv::testing::PortLock port_lock(vidmoor::ServerPort);
@@ -404,7 +390,6 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   PressEscapeOver(*window_);
   Screenshot(*window_, "walk-qorv-host");
 
-  TICK("Closing the host");
   // Closing the host ends every plug-in: the media remote's Term closes its connection.
   DesktopDriver::CloseFromTitleBar(*window_);
   EXPECT_FALSE(window_->shown());
