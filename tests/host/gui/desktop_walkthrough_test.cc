@@ -295,11 +295,10 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
        [&](Fl_Window& progress) {
          status_while_running = window_->status();
          progress_centred = OverTheMiddleOf(progress, *carrovan);
-                 progress.y(), progress.w(), progress.h(), carrovan->x(), carrovan->y(),
-                 carrovan->w(), carrovan->h(), Fl::first_window()->label());
-                 Screenshot(progress, "walk-progress");
-                 Screenshot(*window_, "walk-host-while-exporting");
-                 DesktopDriver::PressKey(FL_Escape);
+         DesktopDriver::Settle();  // its first drawing waits for the X server's expose
+         Screenshot(progress, "walk-progress");
+         Screenshot(*window_, "walk-host-while-exporting");
+         DesktopDriver::PressKey(FL_Escape);
        }},
       {"Carrovan",
        [](Fl_Window& box) {
@@ -326,6 +325,7 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   FormWindow& settings_window = *desktop().WindowOf(settings);
   DesktopDriver::Click(WidgetNamed(settings_window, "optZip"));
   PressEscapeOver(settings_window);
+  Screenshot(settings_window, "walk-frmConfig");
   EXPECT_TRUE(settings.loaded());
   EXPECT_EQ(settings.FindControl("optZip")->value(), platform::ui::kChecked);
   Fl_Menu_Bar& bar = *settings_window.menu_bar();
@@ -338,7 +338,6 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   FormWindow& paths_window = *desktop().WindowOf(*paths);
   PressEscapeOver(paths_window);
   EXPECT_TRUE(paths->loaded());
-  Screenshot(settings_window, "walk-frmConfig");
   Screenshot(paths_window, "walk-frmPath");
   PressEscapeOver(*carrovan);
   EXPECT_EQ(ReadWindowsFile(SettingsFile()), settings_before);
