@@ -82,6 +82,7 @@ TEST_F(CommandWatchTest, TheWatcherHearsBothStreamsWhileTheCallerGetsOnlyItsOwn)
             (std::vector<std::string>{"started " + Child("stderr problem"), "ended"}));
   EXPECT_NE(watcher_.heard.find("out"), std::string::npos);
   EXPECT_NE(watcher_.heard.find("problem"), std::string::npos);
+  EXPECT_FALSE(TakeCancellation()) << "nobody cancelled it";
 }
 
 TEST_F(CommandWatchTest, AFloodOnTheDiscardedStreamNeverBlocksTheChild) {
