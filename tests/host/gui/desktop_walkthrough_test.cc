@@ -1,5 +1,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <gmock/gmock.h>
@@ -289,6 +290,7 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   AddIncompressibleProjectFile();
   std::string status_while_running;
   bool progress_centred = false;
+  bool cancel_taken = false;
   const auto cancelled = AnswerModals({
       {"Zielort wählen", TypeAndEnter(kCancelledArchive)},
       {kProgressTitle,
@@ -299,6 +301,7 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
          Screenshot(progress, "walk-progress");
          Screenshot(*window_, "walk-host-while-exporting");
          DesktopDriver::PressKey(FL_Escape);
+         cancel_taken = !FirstOf<Fl_Button>(progress)->active();
        }},
       {"Carrovan",
        [](Fl_Window& box) {
@@ -311,6 +314,7 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   EXPECT_EQ(Seen(*cancelled, 1).title, kProgressTitle);
   EXPECT_EQ(status_while_running, "Carrovan: Export läuft …");
   EXPECT_TRUE(progress_centred);
+  EXPECT_TRUE(cancel_taken) << "its \"Abbrechen\" shows the cancel as taken";
   EXPECT_EQ(Seen(*cancelled, 2).title, "Carrovan");
   EXPECT_THAT(Seen(*cancelled, 2).boxes, ElementsAre("i", "Der Export wurde abgebrochen."));
   EXPECT_EQ(window_->status(), "") << "the run has ended";
