@@ -263,11 +263,13 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
       {"Öffnen", TypeAndEnter(kArchive)},
       {"Ordner suchen",
        [](Fl_Window& browser) {
+         DesktopDriver::Settle();  // mapped where the open dialog just was: let it be drawn
          Screenshot(browser, "walk-folder-browser");
          Fl_Browser& folders = *FirstOf<Fl_Browser>(browser);
          for (int line = 1; line <= folders.size(); ++line) {
-           if (std::string(folders.text(line)).ends_with("Musik-Import"))
-             DesktopDriver::ClickLine(folders, line);
+           if (!std::string(folders.text(line)).ends_with("Musik-Import")) continue;
+           DesktopDriver::ClickLine(folders, line);
+           EXPECT_EQ(folders.value(), line) << "the click picks the music folder";
          }
          DesktopDriver::ClickButton(browser, "OK");
        }},
@@ -280,9 +282,11 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   EXPECT_EQ(Seen(*imported, 2).title, "Fertig");
   EXPECT_THAT(Seen(*imported, 2).boxes,
               ::testing::Contains("Importieren abgeschlossen, bitte Quorvane neustarten"));
+  // The moves run as detached commands, as on Windows: their files arrive soon after.
   for (const char* track : {"Einlass.wav", "Walzer.wav", "Finale.wav"}) {
-    EXPECT_TRUE(fs::exists(platform::winpath::ToHost(std::string(kMusicFolder) + "\\" + track)))
-        << track << " lands in the picked folder";
+    const fs::path file = platform::winpath::ToHost(std::string(kMusicFolder) + "\\" + track);
+    for (int wait = 0; wait < 100 && !fs::exists(file); ++wait) DesktopDriver::Settle();
+    EXPECT_TRUE(fs::exists(file)) << track << " lands in the picked folder";
   }
 
   // A long export: the host says what holds it; Escape in the progress window gives up as
@@ -365,9 +369,12 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   const int32_t command_channel = panel.start_address();
   const auto value_of = [&](int32_t channel) { return session_->helper().dmx().Value(channel); };
   // The parameter first: a command then takes it along.
-  DesktopDriver::Click(panel.fader(1).value_box());
-  DesktopDriver::Type("3\t");  // Tab moves on to the fader's track
-  EXPECT_EQ(value_of(command_channel + 1), 3);
+  Fl_Input& parameter_box = panel.fader(1).value_box();
+  for (const int32_t edge : {255, 0, 3}) {  // the ends of the range are values too
+    DesktopDriver::DoubleClickAt(parameter_box, 8, parameter_box.h() / 2);
+    DesktopDriver::Type(std::to_string(edge) + (edge == 3 ? "\t" : "\n"));  // Tab: to the track
+    EXPECT_EQ(value_of(command_channel + 1), edge);
+  }
   DesktopDriver::PressKey(FL_Up);
   DesktopDriver::PressKey(FL_Page_Up);
   EXPECT_EQ(value_of(command_channel + 1), 14) << "Up adds 1, Page Up 10";
