@@ -105,12 +105,20 @@ bool LoadedPlugin::ShowOrHideForm(bool show) const {
   return true;
 }
 
+// The host loads a window before it shows it, as the window contract expects: a window
+// shown without a load (never opened, or closed by its title bar) would stay away.
 void LoadedPlugin::ShowWindow() const {
-  if (ShowOrHideForm(true)) return;
-  const auto external = DescribedWindow("window.show").As<com::IExternalWindow>();
-  if (!external) throw ContractError("window.show", com::E_NOINTERFACE);
-  com::VARIANT_BOOL result = com::VARIANT_FALSE;
-  CheckCall(external->showWindow(&result), "window.show");
+  const auto window = DescribedWindow("window.show");
+  if (!window) throw ContractError("window.show", com::E_POINTER);
+  if (const auto external = window.As<com::IExternalWindow>()) {
+    com::VARIANT_BOOL result = com::VARIANT_FALSE;
+    CheckCall(external->loadWindow(&result), "window.load");
+    CheckCall(external->showWindow(&result), "window.show");
+    return;
+  }
+  auto* form = dynamic_cast<platform::ui::Form*>(window.Get());
+  if (!form) throw ContractError("window.show", com::E_NOINTERFACE);
+  form->Show();  // a form loads on its first show
 }
 
 }  // namespace qorv::host

@@ -33,8 +33,9 @@ class LoadedPlugin {
   // loading it on first show. Answers false for a window that drives itself; ContractError
   // for one that is neither.
   bool ShowOrHideForm(bool show) const;
-  // Shows the tool window, through IExternalWindow or as a form. ContractError when the
-  // window cannot be shown.
+  // Opens the tool window as the user's "open" does: loads it (when it is not loaded) and
+  // shows it, through IExternalWindow or as a form. ContractError when the description names
+  // no window, or a window that is neither, or a window call fails.
   void ShowWindow() const;
 
  private:

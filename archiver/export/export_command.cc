@@ -14,6 +14,7 @@
 #include "archiver/support/archive_layout.h"
 #include "archiver/support/skip_on_error.h"
 #include "platform/error.h"
+#include "platform/processes/command_watch.h"
 #include "platform/ui/msgbox.h"
 
 namespace qorv::carrovan {
@@ -89,6 +90,9 @@ void ReportOutcome(bool packed, const ExportSources& sources) {
     music_export::ReportMusicNotArchived(music_export::MusicNotArchived(
         sources.music_references, sources.music_files, sources.archived_music));
     ui::MsgBox("Exportieren abgeschlossen", ui::kOkOnly | ui::kInformation, "fertig");
+  } else if (platform::process::TakeCancellation()) {
+    // The user gave up waiting on a tool: their own choice, not a failure.
+    ui::MsgBox("Der Export wurde abgebrochen.", ui::kOkOnly | ui::kInformation, "Carrovan");
   } else {
     ui::MsgBox("Das Archiv konnte nicht erstellt werden", ui::kOkOnly | ui::kCritical, "Fehler");
   }
@@ -156,6 +160,7 @@ bool FillStagingTree(const ExportPlan& plan, const OpenProject& project, ExportS
 
 void ExportProject(const clsIni& settings, ui::CommonDialog& dlgSave,
                    com::IQorvPluginHelper* helper) {
+  platform::process::TakeCancellation();  // a cancel of an earlier run is not this run's
   const OpenProject project = ReadOpenProject(helper);
   const std::optional<ExportPlan> plan = PlanExport(settings, dlgSave, project);
   if (!plan) return;

@@ -19,6 +19,7 @@
 #include "platform/error.h"
 #include "platform/files/fileapi.h"
 #include "platform/files/winpath.h"
+#include "platform/processes/command_watch.h"
 #include "platform/processes/environ.h"
 #include "platform/processes/process.h"
 #include "platform/text/normal_form.h"
@@ -103,6 +104,7 @@ ProjectImport::ProjectImport(frmMain& window)
 }
 
 void ProjectImport::Run() {
+  platform::process::TakeCancellation();  // a cancel of an earlier run is not this run's
   if (!PluginIsSetUp()) {
     ui::MsgBox("Bitte erst das Plugin konfigurieren", ui::kInformation, "Fehler");
     return;
@@ -276,6 +278,11 @@ void ProjectImport::ReportKeepFailure() const {
 void ProjectImport::ReportUnpackFailure() const {
   if (!RemoveStagingFolder()) {
     ReportStagingFolderLeft();
+    return;
+  }
+  if (platform::process::TakeCancellation()) {
+    // The user gave up waiting on the unpacker: their own choice, not a failure.
+    ui::MsgBox("Der Import wurde abgebrochen.", ui::kInformation, "Carrovan");
     return;
   }
   ui::MsgBox("Das Archiv konnte nicht entpackt werden", ui::kCritical, "Fehler");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace qorv::host::gui {
 namespace {
@@ -36,22 +37,9 @@ DmxPanel::DmxPanel(int x, int y, int width, int height,
   const int fader_height = height - (fader_top - y) - kPadding - kLabelHeight;
   const int gap = (width - 2 * kPadding - kFaders * kFaderWidth) / (kFaders - 1);
   for (int index = 0; index < kFaders; ++index) {
-    auto* fader = new Fl_Value_Slider(x + kPadding + index * (kFaderWidth + gap), fader_top,
-                                      kFaderWidth, fader_height);
-    fader->type(FL_VERT_NICE_SLIDER);
-    fader->range(255, 0);
-    fader->step(1);
-    fader->align(FL_ALIGN_BOTTOM);
-    fader->callback(
-        [](Fl_Widget* moved, void* panel) {
-          auto* self = static_cast<DmxPanel*>(panel);
-          const auto found = std::ranges::find(self->faders_, moved);
-          const auto index = static_cast<int32_t>(found - self->faders_.begin());
-          self->on_change_(self->start_address() + index,
-                           static_cast<int32_t>(static_cast<Fl_Valuator*>(moved)->value()));
-        },
-        this);
-    faders_[index] = fader;
+    faders_[index] = new DmxFader(
+        x + kPadding + index * (kFaderWidth + gap), fader_top, kFaderWidth, fader_height,
+        [this, index](int32_t value) { on_change_(start_address() + index, value); });
   }
   end();
   ShowChannels();
@@ -74,7 +62,7 @@ void DmxPanel::set_channels(int32_t channels) {
 
 void DmxPanel::set_input(std::function<Input(int32_t)> input_of) {
   if (!input_of_) {
-    for (Fl_Value_Slider* fader : faders_) {
+    for (DmxFader* fader : faders_) {
       fader->size(fader->w(), fader->h() - kInputLineHeight);
     }
   }
@@ -98,7 +86,7 @@ void DmxPanel::ShowChannels() {
     }
     faders_[index]->label(labels_[index]);
     faders_[index]->labelcolor(input.from_ola ? FL_DARK_BLUE : FL_FOREGROUND_COLOR);
-    faders_[index]->value(value_of_(channel));
+    faders_[index]->set_value(value_of_(channel));
   }
   redraw();
 }

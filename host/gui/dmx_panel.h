@@ -2,12 +2,13 @@
 
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Spinner.H>
-#include <FL/Fl_Value_Slider.H>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+#include "host/gui/dmx_fader.h"
 
 namespace qorv::host::gui {
 
@@ -34,7 +35,7 @@ class DmxPanel : public Fl_Group {
   // Moves the faders to the channels from `address` (kept within 1 to the highest start
   // that leaves room for every fader), without reporting anything.
   void set_start_address(int32_t address);
-  Fl_Value_Slider& fader(int index) const { return *faders_[index]; }
+  DmxFader& fader(int index) const { return *faders_[index]; }
 
   // The host's channels count from 1 to `channels` (512 a universe).
   void set_channels(int32_t channels);
@@ -51,7 +52,7 @@ class DmxPanel : public Fl_Group {
   std::function<Input(int32_t)> input_of_;
   int32_t channels_ = 512;
   Fl_Spinner* start_ = nullptr;
-  std::array<Fl_Value_Slider*, kFaders> faders_{};
+  std::array<DmxFader*, kFaders> faders_{};
   std::array<char[32], kFaders> labels_{};
 };
 

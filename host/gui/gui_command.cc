@@ -39,7 +39,7 @@ int RunGui(const std::vector<DmxSource>& dmx_in, std::ostream& err) {
   // as long as it lives.
   HostSession session([](const std::string&) {});
   platform::ui::desktop::DesktopUi desktop;
-  HostWindow window(session, desktop);
+  HostWindow window(session, desktop, err);
   window.LoadInstalledPlugins();
   const std::unique_ptr<DmxInput> dmx = OpenDmxInput(session, dmx_in, err, err);
   if (dmx) ShowDmxInput(window.dmx_panel(), *dmx, session.helper().dmx().channels());

@@ -1,5 +1,7 @@
 #include "host/gui/host_window.h"
 
+#include <FL/Fl.H>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -11,6 +13,8 @@
 #include "platform/files/winpath.h"
 #include "platform/text/textcase.h"
 #include "platform/ui/common_dialog.h"
+#include "platform/ui/control.h"
+#include "platform/ui/desktop/title_bar.h"
 #include "platform/ui/msgbox.h"
 
 namespace qorv::host::gui {
@@ -20,7 +24,7 @@ namespace fs = std::filesystem;
 using platform::textcase::EqualIgnoringCase;
 
 constexpr int kWidth = 600;
-constexpr int kHeight = 330;
+constexpr int kHeight = 440;
 constexpr int kPadding = 10;
 constexpr int kButtonHeight = 25;
 constexpr int kListWidth = 270;
@@ -57,6 +61,17 @@ std::string WithoutStageExtension(const std::string& stage_file) {
   return has_extension ? stage_file.substr(0, stem) : stage_file;
 }
 
+// What a button's caption starts, as a noun: "Exportieren" starts an export ("Export"); a
+// caption of another kind stands for itself. The accelerator's "&" is no letter.
+std::string ActivityOf(std::string caption) {
+  std::erase(caption, '&');
+  constexpr std::string_view kVerbEnding = "ieren";
+  if (caption.size() > kVerbEnding.size() && caption.ends_with(kVerbEnding)) {
+    caption.resize(caption.size() - kVerbEnding.size());
+  }
+  return caption;
+}
+
 Fl_Button* Button(int x, int y, int width, const char* caption) {
   return new Fl_Button(x, y, width, kButtonHeight, caption);
 }
@@ -78,8 +93,12 @@ std::string OutcomeText(const RestoreOutcome& outcome) {
 
 }  // namespace
 
-HostWindow::HostWindow(HostSession& session, platform::ui::desktop::DesktopUi& desktop)
-    : Fl_Double_Window(kWidth, kHeight, "Quorvane"), session_(session), desktop_(desktop) {
+HostWindow::HostWindow(HostSession& session, platform::ui::desktop::DesktopUi& desktop,
+                       std::ostream& err)
+    : Fl_Double_Window(kWidth, kHeight, "Quorvane"),
+      session_(session),
+      desktop_(desktop),
+      err_(err) {
   const int list_top = kPadding + 20;
   plugins_ = new Fl_Hold_Browser(kPadding, list_top, kListWidth, 150, "Plug-ins");
   plugins_->align(FL_ALIGN_TOP_LEFT);
@@ -89,18 +108,18 @@ HostWindow::HostWindow(HostSession& session, platform::ui::desktop::DesktopUi& d
   configure_ = Button(2 * kPadding + half, buttons_top, half, "Einstellungen");
   const int project_top = buttons_top + kButtonHeight + 2 * kPadding;
   open_project_ = Button(kPadding, project_top, half, "Projekt öffnen …");
-  take_back_import_ =
-      Button(2 * kPadding + half, project_top, kListWidth, "Letzten Import zurücknehmen …");
-  project_ =
-      new Fl_Box(kPadding, project_top + kButtonHeight + 4, kWidth - 2 * kPadding, kButtonHeight);
-  project_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+  const int take_back_top = project_top + kButtonHeight + kPadding;
+  take_back_import_ = Button(kPadding, take_back_top, kListWidth, "Letzten Import zurücknehmen …");
+  project_ = new Fl_Box(kPadding, take_back_top + kButtonHeight + 4, kListWidth, 3 * kButtonHeight);
+  project_->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
   const int panel_left = 2 * kPadding + kListWidth + kPadding;
+  const int status_top = kHeight - kPadding - kButtonHeight;
+  // The faders as long as the window allows: a lighting person sets values exactly.
   dmx_ = new DmxPanel(
-      panel_left, list_top, kWidth - panel_left - kPadding, project_top - list_top,
+      panel_left, list_top, kWidth - panel_left - kPadding, status_top - kPadding - list_top,
       [this](int32_t channel, int32_t value) { SendDmx(channel, value); },
       [this](int32_t channel) { return session_.helper().dmx().Value(channel); });
-  status_ = new Fl_Box(kPadding, kHeight - kPadding - kButtonHeight, kWidth - 2 * kPadding,
-                       kButtonHeight);
+  status_ = new Fl_Box(kPadding, status_top, kWidth - 2 * kPadding, kButtonHeight);
   status_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
   status_->labelcolor(FL_DARK_RED);
   end();
@@ -108,6 +127,10 @@ HostWindow::HostWindow(HostSession& session, platform::ui::desktop::DesktopUi& d
   configure_->callback(Clicked<&HostWindow::ConfigureSelected>, this);
   open_project_->callback(Clicked<&HostWindow::ChooseProject>, this);
   take_back_import_->callback(Clicked<&HostWindow::TakeBackLastImport>, this);
+  callback([](Fl_Widget* window, void*) {
+    if (!platform::ui::desktop::ClosingForEscape()) static_cast<HostWindow*>(window)->Close();
+  });
+  desktop_.set_run_listener([this](const platform::ui::Control* clicked) { ShowRun(clicked); });
   ShowProject();
 }
 
@@ -137,6 +160,15 @@ bool HostWindow::SelectPlugin(std::string_view name) {
 }
 
 std::string HostWindow::status() const { return status_->label() ? status_->label() : ""; }
+
+HostWindow::~HostWindow() { desktop_.set_run_listener({}); }
+
+void HostWindow::Close() {
+  session_.TerminatePlugins([this](const LoadedPlugin& plugin, com::HRESULT hr) {
+    err_ << ErrorLine("term." + plugin.name(), hr) << '\n';
+  });
+  hide();
+}
 
 LoadedPlugin* HostWindow::SelectedPlugin() const {
   const int line = plugins_->value();
@@ -221,6 +253,28 @@ void HostWindow::ShowProject() {
                                                          : "Projekt: " + project.base_filename;
   project_->copy_label(text.c_str());
   dmx_->set_start_address(MediaStartAddress(project));
+}
+
+void HostWindow::ShowRun(const platform::ui::Control* clicked) {
+  if (clicked == nullptr) {
+    SetStatus("");
+  } else {
+    const std::string plugin = PluginOfWindow(clicked->owner());
+    SetStatus((plugin.empty() ? "" : plugin + ": ") + ActivityOf(clicked->text()) + " läuft …");
+  }
+  Fl::flush();  // the host's loop waits until the run ends
+}
+
+std::string HostWindow::PluginOfWindow(const platform::ui::Form& form) const {
+  for (const auto& plugin : session_.plugins()) {
+    try {
+      const auto window = plugin->DescribedWindow("window");
+      if (dynamic_cast<platform::ui::Form*>(window.Get()) == &form) return plugin->name();
+    } catch (const std::exception&) {
+      // a description that names no window owns none
+    }
+  }
+  return "";
 }
 
 void HostWindow::SetStatus(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <FL/Fl_Hold_Browser.H>
 
 #include <functional>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,18 @@ namespace qorv::host::gui {
 
 // The desktop host's own window: the installed plug-ins, a button to open the chosen
 // one's window and one to open its settings (Configure), the open project with a button to
-// open another, one to take the last import back, and a DMX panel whose faders start at the media
-// plug-in's start address. What goes wrong in a plug-in call shows on its status line.
+// open another, one to take the last import back, and a DMX panel whose faders start at the
+// media plug-in's start address. What goes wrong in a plug-in call shows on its status line, and
+// so does what runs while a plug-in's command holds the host (its buttons and faders wait until
+// it ends).
 class HostWindow : public Fl_Double_Window {
  public:
-  HostWindow(HostSession& session, platform::ui::desktop::DesktopUi& desktop);
+  // A plug-in call that fails as the host ends is reported on `err`.
+  HostWindow(HostSession& session, platform::ui::desktop::DesktopUi& desktop,
+             std::ostream& err = std::cerr);
+  ~HostWindow() override;
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
 
   // Loads every plug-in installed in Plugins\ and lists it; one that cannot be loaded
   // is left out, its error on the status line.
@@ -31,12 +39,17 @@ class HostWindow : public Fl_Double_Window {
 
   // Selects the listed plug-in of that name; false when none is listed.
   bool SelectPlugin(std::string_view name);
+  Fl_Hold_Browser& plugin_list() const { return *plugins_; }
   Fl_Button& open_window_button() const { return *open_window_; }
   Fl_Button& configure_button() const { return *configure_; }
   Fl_Button& open_project_button() const { return *open_project_; }
   Fl_Button& take_back_import_button() const { return *take_back_import_; }
   DmxPanel& dmx_panel() const { return *dmx_; }
   std::string status() const;
+
+  // Ends the host as the title bar's close button does: every plug-in hears Term, in load
+  // order, and the window goes.
+  void Close();
 
  private:
   LoadedPlugin* SelectedPlugin() const;
@@ -50,9 +63,14 @@ class HostWindow : public Fl_Double_Window {
   void Act(const std::function<void()>& action);
   void ShowProject();
   void SetStatus(const std::string& text);
+  // While a click in a plug-in's window runs a tool, the window says what runs.
+  void ShowRun(const platform::ui::Control* clicked);
+  // The name of the plug-in whose window that is, or "" for none.
+  std::string PluginOfWindow(const platform::ui::Form& form) const;
 
   HostSession& session_;
   platform::ui::desktop::DesktopUi& desktop_;
+  std::ostream& err_;
   Fl_Hold_Browser* plugins_ = nullptr;
   Fl_Button* open_window_ = nullptr;
   Fl_Button* configure_ = nullptr;

@@ -47,4 +47,8 @@ std::vector<std::string> ChildEnvironmentEntries(const std::filesystem::path& pr
   return {"LC_ALL=" + LocaleName(kUtf8)};
 }
 
+int OutputCodePage(const std::filesystem::path& program) {
+  return IsTextFilter(program) ? codepage::AnsiCodePage() : kUtf8;
+}
+
 }  // namespace qorv::platform::child_locale

@@ -31,4 +31,8 @@ bool IsTextFilter(const std::filesystem::path& program);
 // prefix holds none. Any other program: LC_ALL=C.UTF-8.
 std::vector<std::string> ChildEnvironmentEntries(const std::filesystem::path& program);
 
+// The code page of the text a child running `program` writes, by its locale: the ANSI code
+// page for a text filter, UTF-8 (65001) for any other program.
+int OutputCodePage(const std::filesystem::path& program);
+
 }  // namespace qorv::platform::child_locale

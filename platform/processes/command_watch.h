@@ -32,4 +32,8 @@ void SetCommandWatcher(CommandWatcher* watcher);
 // call or on the thread that waits for the command.
 bool CancelCurrentCommand();
 
+// Whether a command was ended by CancelCurrentCommand since the last call, which clears the
+// mark: a caller whose tool failed tells the user's own choice from a broken tool by it.
+bool TakeCancellation();
+
 }  // namespace qorv::platform::process

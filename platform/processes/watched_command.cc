@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 namespace qorv::platform::process {
 namespace {
@@ -19,6 +20,7 @@ constexpr size_t kErrorChunk = 1024;
 
 CommandWatcher* installed_watcher = nullptr;
 WatchedCommand* current_command = nullptr;
+bool cancelled = false;
 
 // Ended, but left for the caller to reap. A child that cannot be asked about counts as ended.
 bool HasEnded(pid_t pid) {
@@ -73,8 +75,11 @@ void WatchedCommand::Kill() const {
 bool CancelCurrentCommand() {
   if (current_command == nullptr) return false;
   current_command->Kill();
+  cancelled = true;
   return true;
 }
+
+bool TakeCancellation() { return std::exchange(cancelled, false); }
 
 ssize_t WatchedCommand::Read(int fd, void* buffer, size_t size) {
   while (!ServeOnce(fd, kWatchTickMilliseconds)) {

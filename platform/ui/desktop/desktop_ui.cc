@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/ui/desktop/busy_pointer.h"
@@ -18,9 +19,6 @@
 namespace qorv::platform::ui::desktop {
 namespace {
 
-constexpr int kScreenMargin = 16;
-constexpr int kWindowGap = 12;
-constexpr int kTitleBarAllowance = 32;
 constexpr double kIdleWaitSeconds = 0.05;
 
 bool IsLoaded(const Form* form) { return std::ranges::find(Forms(), form) != Forms().end(); }
@@ -39,6 +37,7 @@ DesktopUi::DesktopUi() {
   Fl::scheme("gtk+");
   Fl::visual(FL_DOUBLE | FL_INDEX);
   SetBackend(this);
+  progress_.set_on_started([this] { CommandStarted(); });
   process::SetCommandWatcher(&progress_);
 }
 
@@ -83,6 +82,21 @@ void DesktopUi::RunUserEvent(const std::function<void()>& action) {
     }
   }
   Refresh();
+}
+
+void DesktopUi::RunClick(Control& control) {
+  const Control* outer = std::exchange(clicked_, &control);
+  const bool outer_announced = std::exchange(announced_, false);
+  RunUserEvent([&control] { control.UserClick(); });
+  if (announced_ && run_listener_) run_listener_(nullptr);
+  clicked_ = outer;
+  announced_ = outer_announced;
+}
+
+void DesktopUi::CommandStarted() {
+  if (clicked_ == nullptr || announced_) return;
+  announced_ = true;
+  if (run_listener_) run_listener_(clicked_);
 }
 
 void DesktopUi::Run(Fl_Window& main_window) {
@@ -137,29 +151,11 @@ void DesktopUi::ShowWindowOf(Form& form) {
     return;
   }
   if (!window->shown()) {
-    Place(*window);
+    cascade_.Place(*window);
     window->show();
     if (!form.min_max_buttons()) DropMinMaxButtons(*window);
   }
   if (form.window_state() == kMinimized && window->visible()) window->iconize();
-}
-
-// Beside the windows already shown, left to right, then in a new row below them.
-void DesktopUi::Place(Fl_Window& window) const {
-  int right = kScreenMargin - kWindowGap;
-  int bottom = kScreenMargin;
-  for (Fl_Window* shown = Fl::first_window(); shown; shown = Fl::next_window(shown)) {
-    if (shown->modal()) continue;
-    right = std::max(right, shown->x() + shown->w());
-    bottom = std::max(bottom, shown->y() + shown->h() + kTitleBarAllowance);
-  }
-  int x = right + kWindowGap;
-  int y = kScreenMargin + kTitleBarAllowance;
-  if (x + window.w() > Fl::w()) {
-    x = kScreenMargin;
-    y = bottom;
-  }
-  window.position(x, std::min(y, std::max(0, Fl::h() - window.h())));
 }
 
 }  // namespace qorv::platform::ui::desktop

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/desktop/form_window.h"
+#include "platform/ui/desktop/placement.h"
 #include "platform/ui/desktop/progress_window.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/ui_backend.h"
@@ -37,6 +38,14 @@ class DesktopUi : public UiBackend {
   // Runs what a user did in a window: under the busy pointer, an error that escapes it
   // shown in a box, the windows refreshed afterwards.
   void RunUserEvent(const std::function<void()>& action);
+  // Runs the user's click on a control of a form, as RunUserEvent runs it.
+  void RunClick(Control& control);
+  // Hears the runs that clicks start: once the first console command of a click starts,
+  // `listener` gets the control clicked; once that click has ended, nullptr. A main window
+  // tells by it why it ignores the user for a while.
+  void set_run_listener(std::function<void(const Control* clicked)> listener) {
+    run_listener_ = std::move(listener);
+  }
   // Serves events until the main window is closed: the toolkit's, and those of the event
   // loop (its descriptors wake the toolkit's wait).
   void Run(Fl_Window& main_window);
@@ -48,12 +57,17 @@ class DesktopUi : public UiBackend {
  private:
   void RemoveUnloadedWindows();
   void ShowWindowOf(Form& form);
-  void Place(Fl_Window& window) const;
   // Lets the toolkit's wait end when a descriptor of the event loop becomes ready.
   void WakeOnWatchedDescriptors();
 
+  void CommandStarted();
+
   std::map<const Form*, FormWindow*> windows_;
+  std::function<void(const Control*)> run_listener_;
+  const Control* clicked_ = nullptr;  // the click that runs now
+  bool announced_ = false;            // its run was told to the listener
   ProgressWindow progress_;
+  Cascade cascade_;
   std::vector<WatchedDescriptor> waking_;
 };
 

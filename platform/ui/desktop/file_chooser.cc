@@ -58,7 +58,7 @@ std::optional<std::string> ChooseFile(const FileDialogRequest& request) {
     if (request.kind == FileDialogKind::kSave && !HasExtension(*chosen)) {
       *chosen += ExtensionToAdd(request.filter, dialog.type_index() + 1, request.default_ext);
     }
-    if ((request.flags & kFileMustExist) && RefuseMissing(*chosen, request.title)) continue;
+    if ((request.flags & kFileMustExist) && RefuseMissing(*chosen, dialog.label())) continue;
     return chosen;
   }
   return std::nullopt;

@@ -10,6 +10,7 @@
 #include "platform/files/winpath.h"
 #include "platform/text/textcase.h"
 #include "platform/ui/desktop/menu_text.h"
+#include "platform/ui/desktop/placement.h"
 
 namespace qorv::platform::ui::desktop {
 namespace {
@@ -60,6 +61,11 @@ std::optional<std::string> ExistingFolder(const std::string& windows_path) {
   return folder;
 }
 
+// What Windows calls its dialog when the caller names it nothing.
+const char* DefaultTitle(DialogPurpose purpose) {
+  return purpose == DialogPurpose::kSave ? "Speichern unter" : "Öffnen";
+}
+
 Fl_Button* Button(int x, int y, const char* caption) {
   return new Fl_Button(x, y, kButtonWidth, kRowHeight, caption);
 }
@@ -72,7 +78,7 @@ void Call(Fl_Widget*, void* dialog) {
 }  // namespace
 
 FileDialog::FileDialog(const FileDialogSetup& setup) : Fl_Double_Window(kWidth, 1), setup_(setup) {
-  copy_label(setup_.title.c_str());
+  copy_label(setup_.title.empty() ? DefaultTitle(setup_.purpose) : setup_.title.c_str());
   int top = kPadding;
   if (!setup_.prompt.empty()) {
     auto* prompt = new Fl_Box(kPadding, top, kWidth - 2 * kPadding, kPromptHeight);
@@ -154,7 +160,14 @@ void FileDialog::AddFolderButtons(int top) {
 std::optional<std::string> FileDialog::Run() {
   answer_.reset();
   set_modal();
+  CentreOverOwner(*this);
   show();
+  // Typing a name and Enter accepts it, as in Windows' dialog: the name box has the focus,
+  // its proposed name selected, so what is typed replaces it.
+  if (name_) {
+    name_->take_focus();
+    name_->position(name_->size(), 0);
+  }
   while (shown()) Fl::wait(kModalWaitSeconds);
   return answer_;
 }

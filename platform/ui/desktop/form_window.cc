@@ -14,6 +14,7 @@
 #include "platform/ui/desktop/frame_box.h"
 #include "platform/ui/desktop/label_box.h"
 #include "platform/ui/desktop/menu_text.h"
+#include "platform/ui/desktop/title_bar.h"
 #include "platform/ui/desktop/twips.h"
 #include "platform/ui/desktop/widget_state.h"
 
@@ -48,6 +49,7 @@ FormWindow::FormWindow(Form& form, DesktopUi& desktop)
   AddWidgets();
   end();
   callback([](Fl_Widget* window, void*) {
+    if (ClosingForEscape()) return;  // no form of ours has a cancel button
     auto& self = *static_cast<FormWindow*>(window);
     self.desktop_.RunUserEvent([&self] { self.form_.Unload(); });
   });
@@ -168,7 +170,7 @@ void FormWindow::NoteUserChange(const Control& control) {
 
 void FormWindow::Click(Control& control) {
   NoteUserChange(control);
-  desktop_.RunUserEvent([&control] { control.UserClick(); });
+  desktop_.RunClick(control);
 }
 
 void FormWindow::TextTyped(Control& control, const char* text) {

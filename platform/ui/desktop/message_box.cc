@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/desktop/placement.h"
 #include "platform/ui/msgbox.h"
 
 namespace qorv::platform::ui::desktop {
@@ -118,6 +119,7 @@ class MessageBoxWindow : public Fl_Double_Window {
 
   int Run() {
     set_modal();
+    CentreOverOwner(*this);
     show();
     while (shown()) Fl::wait(kModalWaitSeconds);
     return answer_;

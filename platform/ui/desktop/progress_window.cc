@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/processes/child_locale.h"
 #include "platform/text/codepage.h"
+#include "platform/ui/desktop/placement.h"
 
 namespace qorv::platform::ui::desktop {
 namespace {
@@ -50,6 +52,8 @@ ProgressWindow::~ProgressWindow() = default;
 void ProgressWindow::Started(std::string_view command_line) {
   started_ = Clock::now();
   tool_name_ = ToolName(command_line);
+  output_code_page_ = child_locale::OutputCodePage(tool_name_);
+  if (on_started_) on_started_();
   pending_.clear();
   last_complete_.clear();
 }
@@ -70,7 +74,7 @@ void ProgressWindow::Ended() {
 bool ProgressWindow::shown() const { return window_ && window_->shown(); }
 
 std::string ProgressWindow::latest_line() const {
-  return codepage::ToUtf8(pending_.empty() ? last_complete_ : pending_, codepage::OemCodePage());
+  return codepage::ToUtf8(pending_.empty() ? last_complete_ : pending_, output_code_page_);
 }
 
 std::string ProgressWindow::elapsed_text() const {
@@ -98,6 +102,7 @@ void ProgressWindow::Repaint(bool now) {
     if (time - started_ < show_after_) return;
     if (!window_) Build();
     cancel_->activate();
+    CentreOverOwner(*window_);
     window_->show();
   } else if (!now && time - painted_ < kRepaintEvery) {
     return;
@@ -119,13 +124,20 @@ void ProgressWindow::Build() {
   elapsed_ = Row(2);
   cancel_ = new Fl_Button(kWidth - kPadding - kButtonWidth, button_top, kButtonWidth, kButtonHeight,
                           "Abbrechen");
-  cancel_->callback([](Fl_Widget* button, void*) {
-    button->deactivate();
-    process::CancelCurrentCommand();
-  });
+  cancel_->callback([](Fl_Widget*, void* self) { static_cast<ProgressWindow*>(self)->Cancel(); },
+                    this);
   window_->end();
   window_->set_modal();
-  window_->callback([](Fl_Widget*, void*) {});  // it goes when the command ends, not before
+  // Escape and the title bar's close button give up as "Abbrechen" does; the window goes
+  // when the command has ended.
+  window_->callback([](Fl_Widget*, void* self) { static_cast<ProgressWindow*>(self)->Cancel(); },
+                    this);
+}
+
+void ProgressWindow::Cancel() {
+  if (!cancel_->active()) return;
+  cancel_->deactivate();
+  process::CancelCurrentCommand();
 }
 
 }  // namespace qorv::platform::ui::desktop

@@ -1,5 +1,6 @@
 #include "platform/ui/desktop/title_bar.h"
 
+#include <FL/Fl.H>
 #include <FL/x.H>
 
 namespace qorv::platform::ui::desktop {
@@ -55,5 +56,7 @@ long RequestedWindowFunctions(Fl_Window& window) {
   XFree(data);
   return functions;
 }
+
+bool ClosingForEscape() { return Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape; }
 
 }  // namespace qorv::platform::ui::desktop

@@ -12,6 +12,11 @@ void DropMinMaxButtons(Fl_Window& window);
 // it states none.
 long RequestedWindowFunctions(Fl_Window& window);
 
+// Whether the window's callback runs for the Escape key, which the toolkit turns into a
+// close request, rather than for the title bar's close button. A Windows form without a
+// cancel button ignores Escape, so such a window must not close for it.
+bool ClosingForEscape();
+
 // Bits of the window manager functions.
 inline constexpr long kFunctionMinimize = 8;
 inline constexpr long kFunctionMaximize = 16;

@@ -408,7 +408,8 @@ void AddLargeProjectFile(std::size_t bytes) {
 
 constexpr std::size_t kLargeFile = 32u << 20;
 
-// "Abbrechen" while the packer runs: its failure path, with the old archive kept.
+// "Abbrechen" while the packer runs: the user's own choice, said as such, on the failure
+// path otherwise, with the old archive kept.
 TEST_F(ExportScenarioTest, ACancelledPackingIsReportedAndKeepsTheOldArchive) {
   Configure("0");
   AddLargeProjectFile(kLargeFile);
@@ -419,14 +420,17 @@ TEST_F(ExportScenarioTest, ACancelledPackingIsReportedAndKeepsTheOldArchive) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(Lines(run.out), Contains(::testing::AllOf(::testing::StartsWith("cancelled "),
                                                         HasSubstr(" -vcjf "))));
-  EXPECT_THAT(Lines(run.out), Contains(kPackingFailed));
+  EXPECT_THAT(Lines(run.out),
+              Contains(R"(msgbox "Carrovan" "Der Export wurde abgebrochen." -> ok)"));
+  EXPECT_THAT(Lines(run.out), ::testing::Not(Contains(kPackingFailed)));
   EXPECT_THAT(Lines(run.out), ::testing::Not(Contains(kDone)));
   EXPECT_EQ(Windows(archive), "old archive");
   EXPECT_EQ(TreeOf(platform::winpath::ToHost(kArchiveFolder)).size(), 1u) << "no stray file";
   EXPECT_FALSE(Exists(kStagingRoot));
 }
 
-// "Abbrechen" while the unpacker runs: nothing of the archive reaches the installation.
+// "Abbrechen" while the unpacker runs: said as the user's choice; nothing of the archive
+// reaches the installation.
 TEST_F(ExportScenarioTest, ACancelledUnpackingPlacesNothing) {
   Configure("0");
   Store("Settings", "ask_where_save_music", "0");
@@ -440,7 +444,8 @@ TEST_F(ExportScenarioTest, ACancelledUnpackingPlacesNothing) {
   EXPECT_THAT(Lines(run.out),
               Contains(::testing::AllOf(::testing::StartsWith("cancelled "), HasSubstr(" -xf "))));
   EXPECT_THAT(Lines(run.out),
-              Contains(R"(msgbox "Fehler" "Das Archiv konnte nicht entpackt werden" -> ok)"));
+              Contains(R"(msgbox "Carrovan" "Der Import wurde abgebrochen." -> ok)"));
+  EXPECT_THAT(Lines(run.out), ::testing::Not(Contains(HasSubstr("nicht entpackt"))));
   EXPECT_FALSE(Exists(kStagingRoot));
   EXPECT_TRUE(TreeOf(prefix() / "drive_c") == before) << "nothing placed, nothing left";
 }

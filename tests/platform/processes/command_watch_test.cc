@@ -82,6 +82,7 @@ TEST_F(CommandWatchTest, TheWatcherHearsBothStreamsWhileTheCallerGetsOnlyItsOwn)
             (std::vector<std::string>{"started " + Child("stderr problem"), "ended"}));
   EXPECT_NE(watcher_.heard.find("out"), std::string::npos);
   EXPECT_NE(watcher_.heard.find("problem"), std::string::npos);
+  EXPECT_FALSE(TakeCancellation()) << "nobody cancelled it";
 }
 
 TEST_F(CommandWatchTest, AFloodOnTheDiscardedStreamNeverBlocksTheChild) {
@@ -118,7 +119,7 @@ TEST_F(CommandWatchTest, AChildLetGoWithoutWaitingEndsItsWatch) {
 }
 
 // The shell's background child keeps the output open: only ending the whole group ends the
-// read, which would otherwise wait ten minutes.
+// read, which would otherwise wait ten minutes. The caller can tell the cancel from a failure.
 TEST_F(CommandWatchTest, ACancelledCommandEndsWithEverythingItStarted) {
   watcher_.cancel_when_waiting = true;
   int status = -1;
@@ -131,6 +132,13 @@ TEST_F(CommandWatchTest, ACancelledCommandEndsWithEverythingItStarted) {
   for (int polls = 0; polls < 100 && !Gone(background); ++polls) usleep(50'000);
   EXPECT_TRUE(Gone(background)) << "the shell's child ends with it";
   EXPECT_FALSE(CancelCurrentCommand()) << "nothing runs any more";
+  EXPECT_TRUE(TakeCancellation()) << "its caller learns that the user ended it";
+  EXPECT_FALSE(TakeCancellation()) << "once";
+
+  watcher_.cancel_when_waiting = false;
+  ReadOutput(Child("exit 3"), &status);
+  EXPECT_EQ(status, 3);
+  EXPECT_FALSE(TakeCancellation()) << "a tool that fails on its own was not cancelled";
 }
 
 TEST(ReadPipeTest, WithoutAWatcherReadsPlainly) {

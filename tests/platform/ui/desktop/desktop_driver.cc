@@ -7,6 +7,7 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -20,7 +21,7 @@ namespace {
 constexpr int kSettleRounds = 20;
 constexpr double kSettleSlice = 0.01;
 constexpr double kModalPoll = 0.05;
-constexpr int kModalPolls = 100;
+constexpr int kModalPolls = 100;  // a menu's wait
 // How long a person holds the button down for a click.
 constexpr double kClickHold = 0.08;
 
@@ -108,7 +109,9 @@ std::pair<int, int> ScreenPoint(Fl_Widget& widget, int x, int y) {
   return {window->x_root() + offset_x + x, window->y_root() + offset_y + y};
 }
 
+// Drawn afresh first: a window just mapped may not have been drawn yet.
 std::unique_ptr<uchar[]> ReadPixels(Fl_Window& window) {
+  window.redraw();
   Fl::flush();
   XSync(fl_display, False);
   window.make_current();
@@ -130,6 +133,12 @@ void DesktopDriver::ClickAt(Fl_Widget& widget, int x, int y) {
   ClickScreen(screen_x, screen_y);
 }
 
+void DesktopDriver::ClickLine(Fl_Browser& list, int line) {
+  fl_font(list.textfont(), list.textsize());
+  const int height = fl_height();
+  ClickAt(list, list.w() / 2, Fl::box_dy(list.box()) + (line - 1) * height + height / 2);
+}
+
 void DesktopDriver::DoubleClickAt(Fl_Widget& widget, int x, int y) {
   const auto [screen_x, screen_y] = ScreenPoint(widget, x, y);
   for (int click = 0; click < 2; ++click) ClickAndRelease(screen_x, screen_y);
@@ -140,8 +149,10 @@ void DesktopDriver::Type(const std::string& text) {
   const KeyCode shift = XKeysymToKeycode(fl_display, XK_Shift_L);
   for (char c : text) {
     // Printable ASCII characters are their own key symbols.
-    const KeySym symbol =
-        c == '\n' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(c));
+    const KeySym symbol = c == '\n'   ? XK_Return
+                          : c == '\t' ? XK_Tab
+                          : c == '\b' ? XK_BackSpace
+                                      : static_cast<KeySym>(static_cast<unsigned char>(c));
     const KeyCode code = XKeysymToKeycode(fl_display, symbol);
     const bool shifted = XkbKeycodeToKeysym(fl_display, code, 0, 0) != symbol;
     if (shifted) XTestFakeKeyEvent(fl_display, shift, True, CurrentTime);
@@ -153,10 +164,35 @@ void DesktopDriver::Type(const std::string& text) {
   Settle();
 }
 
+void DesktopDriver::PressKey(unsigned long key_symbol) {
+  const KeyCode code = XKeysymToKeycode(fl_display, key_symbol);
+  XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
+  XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
+  XFlush(fl_display);
+  Settle();
+}
+
+// The client message of the window manager's protocol: the toolkit hears it as the user's
+// close request, as it would from a title bar (the test's X server runs no window manager).
+void DesktopDriver::CloseFromTitleBar(Fl_Window& window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = fl_xid(&window);
+  event.xclient.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(fl_display, fl_xid(&window), False, NoEventMask, &event);
+  XFlush(fl_display);
+  Settle();
+}
+
 std::shared_ptr<DesktopDriver::ModalSeen> DesktopDriver::OnNextModal(
-    std::function<void(Fl_Window&)> act) {
+    std::function<void(Fl_Window&)> act, double wait_seconds) {
   auto seen = std::make_shared<ModalSeen>();
-  Fl::add_timeout(kModalPoll, ServeModal, new PendingModal{std::move(act), seen});
+  Fl::add_timeout(kModalPoll, ServeModal,
+                  new PendingModal{std::move(act), seen,
+                                   std::max(1, static_cast<int>(wait_seconds / kModalPoll))});
   return seen;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <FL/Fl_Browser.H>
 #include <FL/Fl_Widget.H>
 #include <FL/Fl_Window.H>
 
@@ -24,10 +25,18 @@ class DesktopDriver {
   // the widget (or a point of it, relative to its corner).
   static void Click(Fl_Widget& widget);
   static void ClickAt(Fl_Widget& widget, int x, int y);
+  // Such a click on the middle of a line of a list, as a person aims at its text.
+  static void ClickLine(Fl_Browser& list, int line);
   // Two such clicks in quick succession at a point of the widget.
   static void DoubleClickAt(Fl_Widget& widget, int x, int y);
-  // Types printable ASCII characters, and "\n" as Enter, into the focused widget.
+  // Types printable ASCII characters, "\n" as Enter, "\t" as Tab and "\b" as Backspace, into
+  // the focused widget.
   static void Type(const std::string& text);
+  // Presses and releases one key (a key symbol of X, which the toolkit's FL_Escape,
+  // FL_Page_Up, ... are).
+  static void PressKey(unsigned long key_symbol);
+  // What the window manager sends when the user clicks the title bar's close button.
+  static void CloseFromTitleBar(Fl_Window& window);
   // What a modal window showed while it was open.
   struct ModalSeen {
     bool opened = false;
@@ -36,8 +45,10 @@ class DesktopDriver {
     std::vector<std::string> boxes;    // captions of the other widgets that have one
   };
   // Once the next modal window is open, `act` runs on it (a timer of the toolkit runs it
-  // from inside the modal loop) after what it shows is noted in the result.
-  static std::shared_ptr<ModalSeen> OnNextModal(std::function<void(Fl_Window&)> act);
+  // from inside the modal loop) after what it shows is noted in the result. The toolkit's
+  // timers are looked for about `wait_seconds` while they are served.
+  static std::shared_ptr<ModalSeen> OnNextModal(std::function<void(Fl_Window&)> act,
+                                                double wait_seconds = 5);
   // Clicks the modal window's button of that caption, wherever it sits among its groups.
   static void ClickButton(Fl_Window& window, const std::string& caption);
   // Clicks at a point of the screen, now or from a timer of the toolkit (for a menu that

@@ -63,18 +63,23 @@ TEST_F(DesktopFormsTest, EveryFormIsDrawnAtItsLayout) {
             nullptr);
 }
 
-TEST_F(DesktopFormsTest, ModelessWindowsStandSideBySide) {
+// As Windows places new windows: the first near the screen's top-left corner, each next one
+// a title bar lower and further right, so every title stays in sight.
+TEST_F(DesktopFormsTest, ModelessWindowsCascadeFromTheTopLeftCorner) {
   const com::ComPtr<carrovan::frmMain> main_window = carrovan::frmMain::Instance();
-  FormWindow& first = Shown(*main_window.Get());
-  FormWindow& second = Shown(carrovan::frmConfig::Instance());
-  FormWindow& third = Shown(carrovan::frmPath::Instance());
-  const auto overlap = [](const Fl_Window& a, const Fl_Window& b) {
-    return a.x() < b.x() + b.w() && b.x() < a.x() + a.w() && a.y() < b.y() + b.h() &&
-           b.y() < a.y() + a.h();
-  };
-  EXPECT_FALSE(overlap(first, second));
-  EXPECT_FALSE(overlap(first, third));
-  EXPECT_FALSE(overlap(second, third));
+  const std::vector<FormWindow*> windows = {&Shown(*main_window.Get()),
+                                            &Shown(carrovan::frmConfig::Instance()),
+                                            &Shown(carrovan::frmPath::Instance())};
+  EXPECT_LE(windows[0]->x(), 40);
+  EXPECT_LE(windows[0]->y(), 40);
+  for (size_t next = 1; next < windows.size(); ++next) {
+    SCOPED_TRACE(next);
+    const int step_x = windows[next]->x() - windows[next - 1]->x();
+    const int step_y = windows[next]->y() - windows[next - 1]->y();
+    EXPECT_GE(step_x, 20);
+    EXPECT_LE(step_x, 40);
+    EXPECT_EQ(step_y, step_x);
+  }
 }
 
 TEST_F(DesktopFormsTest, SettingsDialogIsClickedThrough) {
@@ -126,7 +131,8 @@ TEST_F(DesktopFormsTest, TheMenuOpensTheToolPathsWhoseLabelsFollowTheTyping) {
   carrovan::frmPath& paths = carrovan::frmPath::Instance();
   ASSERT_TRUE(paths.visible()) << "Einstellungen/Pfade opens the tool paths";
   FormWindow& paths_window = *desktop().WindowOf(paths);
-  EXPECT_GE(paths_window.x(), settings_window.x() + settings_window.w());
+  EXPECT_GT(paths_window.x(), settings_window.x()) << "cascaded";
+  EXPECT_GT(paths_window.y(), settings_window.y()) << "cascaded";
 
   std::ofstream(prefix.drive_c() / "zip.exe") << "tool";
   DesktopDriver::Click(WidgetNamed(paths_window, "txtPathzip"));

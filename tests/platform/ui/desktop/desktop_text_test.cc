@@ -1,4 +1,5 @@
 // What the desktop makes of texts, without a display.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,7 +56,7 @@ TEST(ProgressWindowTest, ItShowsTheToolsUnfinishedLineElseItsLastCompleteOne) {
   progress.Output("a etc/tracks.conf\na mus");
   EXPECT_EQ(progress.latest_line(), "a mus");
   progress.Output(
-      "ic/\x81"
+      "ic/\xc3\xbc"
       "ber.wav\r\n");
   EXPECT_EQ(progress.latest_line(), "a music/über.wav");
   progress.Output("\n\n");
@@ -63,6 +64,43 @@ TEST(ProgressWindowTest, ItShowsTheToolsUnfinishedLineElseItsLastCompleteOne) {
   EXPECT_FALSE(progress.shown());
   EXPECT_EQ(progress.elapsed_text(), "Laufzeit: 0:00");
   progress.Ended();
+}
+
+// Each tool's line in the character set its locale gives it: the file tools write UTF-8
+// names, the text filters the ANSI code page; none writes the OEM code page.
+TEST(ProgressWindowTest, ItReadsEachToolInTheCharacterSetItWrites) {
+  testing::ScopedEnvironment environment;
+  environment.Set("QORV_OEMCP", "850");
+  environment.Set("QORV_ACP", "1252");
+  struct Case {
+    const char* program;
+    const char* line;
+  };
+  const Case cases[] = {
+      {R"(C:\Program Files\GnuWin32\bin\bsdtar.exe)",
+       "x music/\xc3\xbc"
+       "ber.wav"},
+      {R"(C:\Program Files\GnuWin32\bin\ZIP.EXE)",
+       "  adding: music/\xc3\xbc"
+       "ber.wav"},
+      {R"(C:\Program Files\GnuWin32\bin\unzip.exe)",
+       "  inflating: music/\xc3\xbc"
+       "ber.wav"},
+      {R"(C:\Program Files\GnuWin32\bin\tr.exe)",
+       "music/\xfc"
+       "ber.wav"},
+      {R"(C:\Program Files\GnuWin32\bin\Cat.exe)",
+       "music/\xfc"
+       "ber.wav"},
+  };
+  ProgressWindow progress(std::chrono::hours(1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    progress.Started(std::string(c.program) + " -x");
+    progress.Output(std::string(c.line) + "\n");
+    EXPECT_THAT(progress.latest_line(), ::testing::EndsWith("music/über.wav"));
+    progress.Ended();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "platform/ui/desktop/placement.h"
+
+#include <FL/Fl.H>
+
+#include <algorithm>
+
+namespace qorv::platform::ui::desktop {
+namespace {
+
+constexpr int kCascadeCorner = 24;
+// About one title bar, as Windows steps its cascade.
+constexpr int kCascadeStep = 26;
+
+// The point kept on the screen, so the whole window shows where it fits.
+void MoveOnScreen(Fl_Window& window, int x, int y) {
+  window.position(std::clamp(x, 0, std::max(0, Fl::w() - window.w())),
+                  std::clamp(y, 0, std::max(0, Fl::h() - window.h())));
+}
+
+// The window that had the last event, as the toolkit orders its shown windows.
+Fl_Window* OwnerOf(const Fl_Window& window) {
+  for (Fl_Window* shown = Fl::first_window(); shown; shown = Fl::next_window(shown)) {
+    if (shown != &window && shown->visible()) return shown;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Cascade::Place(Fl_Window& window) {
+  int offset = kCascadeCorner + placed_ * kCascadeStep;
+  if (offset + window.w() > Fl::w() || offset + window.h() > Fl::h()) {
+    placed_ = 0;
+    offset = kCascadeCorner;
+  }
+  ++placed_;
+  MoveOnScreen(window, offset, offset);
+}
+
+void CentreOverOwner(Fl_Window& window) {
+  const Fl_Window* owner = OwnerOf(window);
+  const int centre_x = owner ? owner->x() + owner->w() / 2 : Fl::w() / 2;
+  const int centre_y = owner ? owner->y() + owner->h() / 2 : Fl::h() / 2;
+  MoveOnScreen(window, centre_x - window.w() / 2, centre_y - window.h() / 2);
+}
+
+}  // namespace qorv::platform::ui::desktop
