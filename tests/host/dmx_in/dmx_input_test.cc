@@ -253,7 +253,7 @@ TEST_F(DmxInputTest, ADaemonThatStopsAndComesBackIsTakenUpAgain) {
 TEST(OlaDaemonTest, TheTestsDaemonListensOnTheLoopbackInterfaceOnly) {
   OlaDaemon daemon(FreeLoopbackPort());
   ASSERT_TRUE(daemon.running()) << daemon.Log();
-  const std::string listed = RunQuietly("ss -H -tuapn");
+  const std::string listed = RunQuietly("/usr/bin/ss -H -tuapn");
   const std::string owner = "pid=" + std::to_string(daemon.pid()) + ",";
   std::vector<std::string> sockets;
   for (const std::string& line : Lines(listed)) {

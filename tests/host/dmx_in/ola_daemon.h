@@ -100,9 +100,9 @@ class OlaDaemon {
   bool Start() {
     std::vector<std::string> words;
     if (geteuid() == 0) {
-      words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      words = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
-    words.insert(words.end(), {"olad", "-c", config_.string(), "--no-http",
+    words.insert(words.end(), {"/usr/bin/olad", "-c", config_.string(), "--no-http",
                                "--no-register-with-dns-sd", "-r", std::to_string(port_)});
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
