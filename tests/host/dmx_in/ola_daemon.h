@@ -3,8 +3,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <ola/Callback.h>
+#include <ola/Clock.h>
 #include <ola/DmxBuffer.h>
-#include <ola/client/StreamingClient.h>
+#include <ola/client/ClientArgs.h>
+#include <ola/client/OlaClient.h>
+#include <ola/io/SelectServer.h>
+#include <ola/network/SocketAddress.h>
+#include <ola/network/TCPSocket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -16,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -165,27 +173,45 @@ class OlaDaemon {
 
 // A second OLA client, as a desk's input would be: it sends whole frames of 512 channels to
 // the daemon at `port`, each frame the previous one of its universe with some channels
-// changed.
+// changed. A send returns once the daemon has taken the frame, and the daemon has then
+// written it to every client registered for the universe: frames sent one after the other
+// wait together in the host's socket until the host reads.
 class OlaSender {
  public:
-  explicit OlaSender(uint16_t port) : client_(Options(port)) { set_up_ = client_.Setup(); }
+  explicit OlaSender(uint16_t port)
+      : socket_(ola::network::TCPSocket::Connect(
+            ola::network::IPV4SocketAddress(ola::network::IPV4Address::Loopback(), port))) {
+    if (!socket_) return;
+    client_ = std::make_unique<ola::client::OlaClient>(socket_.get());
+    set_up_ = client_->Setup() && select_.AddReadDescriptor(socket_.get());
+  }
+  ~OlaSender() {
+    if (set_up_) select_.RemoveReadDescriptor(socket_.get());
+    if (client_) client_->Stop();
+  }
+  OlaSender(const OlaSender&) = delete;
+  OlaSender& operator=(const OlaSender&) = delete;
 
   bool set_up() const { return set_up_; }
 
-  // Channels count from 1 within the universe.
+  // Channels count from 1 within the universe. False when the daemon refuses the frame or
+  // does not answer within five seconds.
   bool Send(uint32_t universe, const std::vector<std::pair<int, uint8_t>>& changes) {
+    if (!set_up_) return false;
     ola::DmxBuffer& frame = Frame(universe);
     for (const auto& [channel, value] : changes) frame.SetChannel(channel - 1, value);
-    return client_.SendDmx(universe, frame);
+    answer_.reset();
+    client_->SendDMX(universe, frame,
+                     ola::client::SendDMXArgs(ola::NewSingleCallback(this, &OlaSender::Answered)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!answer_ && std::chrono::steady_clock::now() < deadline) {
+      select_.RunOnce(ola::TimeInterval(0, 50'000));
+    }
+    return answer_.value_or(false);
   }
 
  private:
-  static ola::client::StreamingClient::Options Options(uint16_t port) {
-    ola::client::StreamingClient::Options options;
-    options.auto_start = false;
-    options.server_port = port;
-    return options;
-  }
+  void Answered(const ola::client::Result& result) { answer_ = result.Success(); }
 
   ola::DmxBuffer& Frame(uint32_t universe) {
     auto [found, added] = frames_.try_emplace(universe);
@@ -193,8 +219,11 @@ class OlaSender {
     return found->second;
   }
 
-  ola::client::StreamingClient client_;
+  ola::io::SelectServer select_;
+  std::unique_ptr<ola::network::TCPSocket> socket_;
+  std::unique_ptr<ola::client::OlaClient> client_;
   bool set_up_ = false;
+  std::optional<bool> answer_;
   std::map<uint32_t, ola::DmxBuffer> frames_;
 };
 

@@ -1,6 +1,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Input.H>
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,7 +22,10 @@
 #include "archiver/plugin/frm_main.h"
 #include "archiver/support/mod_output.h"
 #include "platform/error.h"
+#include "platform/ui/desktop/caption_fit.h"
 #include "platform/ui/desktop/desktop_ui.h"
+#include "platform/ui/desktop/frame_box.h"
+#include "platform/ui/desktop/label_box.h"
 #include "platform/ui/desktop/title_bar.h"
 #include "platform/ui/desktop/twips.h"
 #include "platform/ui/desktop/widget_state.h"
@@ -133,12 +138,112 @@ TEST_F(DesktopFormsTest, TheMenuOpensTheToolPathsWhoseLabelsFollowTheTyping) {
   DesktopDriver::Type("c");
   EXPECT_EQ(paths.FindControl("txtPathzip")->text(), "c");
   EXPECT_TRUE(paths.Dirty());
-  EXPECT_EQ(WidgetNamed(paths_window, "lblZip").labelcolor(), ToFlColor(kColorRed));
+  EXPECT_EQ(WidgetNamed(paths_window, "lblZip").labelcolor(), fl_rgb_color(255, 0, 0)) << "red";
+  DesktopDriver::Type(":\\zip.exe");
+  EXPECT_EQ(WidgetNamed(paths_window, "lblZip").labelcolor(), fl_rgb_color(0, 255, 0)) << "green";
 
   DesktopDriver::Click(WidgetNamed(paths_window, "cmdAbort"));
   EXPECT_FALSE(paths.loaded());
   EXPECT_TRUE(settings.loaded()) << "the two dialogs close independently";
   EXPECT_EQ(Stored("Paths", "zip"), kMissing);
+}
+
+// A form of the test's own: a check box whose click handler takes the tick back, and a label.
+class RefusingForm : public Form {
+ public:
+  RefusingForm() : Form("frmRefusing", "Verweigert", 3000, 1200) {
+    Control& refused =
+        AddControl("chkNever", ControlKind::kCheckBox, "Nie angehakt", {120, 120, 2400, 300}, 0);
+    refused.on_click = [&refused] { refused.set_value(kUnchecked); };
+    AddControl("lblNote", ControlKind::kLabel, "Hinweis", {120, 600, 2400, 300}, 1);
+  }
+};
+
+// The widget shows what its control holds once the form's code has run: a check box whose
+// handler takes the tick back shows no tick, and a label the code hides is hidden.
+TEST_F(DesktopFormsTest, WidgetsShowWhatTheFormsCodeLeftInTheirControls) {
+  RefusingForm form;
+  FormWindow& window = Shown(form);
+  auto& never = static_cast<Fl_Button&>(WidgetNamed(window, "chkNever"));
+  DesktopDriver::Click(never);
+  DesktopDriver::Settle();
+  EXPECT_EQ(form.FindControl("chkNever")->value(), kUnchecked);
+  EXPECT_EQ(never.value(), 0) << "the tick the handler took back";
+
+  Control& note = *form.FindControl("lblNote");
+  for (const bool visible : {false, true}) {
+    note.set_visible(visible);
+    desktop().Refresh();
+    EXPECT_EQ(WidgetNamed(window, "lblNote").visible() != 0, visible);
+  }
+  form.Unload();
+}
+
+// A caption takes the dialog font, or else the largest smaller size at which it fits the
+// room its box leaves it, one size at a time down to the smallest readable one. Every width
+// of each kind of box is walked, narrowing and then widening the same box, so each fit
+// starts afresh from the dialog font.
+TEST_F(DesktopFormsTest, ACaptionTakesTheLargestSizeThatFitsItsRoom) {
+  struct Kind {
+    const char* name;
+    Fl_Widget* (*make)();
+    // The width a caption may take in the box at that font size: a centred one keeps two
+    // pixels clear of each side of the frame, one aligned to a side FLTK's margin of three,
+    // a label's one pixel at its right; a check box's caption starts two pixels after a
+    // mark as wide as the font is high, which stands two pixels inside the frame.
+    int (*room)(const Fl_Widget& box, int size);
+  };
+  const Kind kinds[] = {
+      {"button", []() -> Fl_Widget* { return new Fl_Button(0, 0, 10, 40); },
+       [](const Fl_Widget& box, int) { return box.w() - Fl::box_dw(box.box()) - 4; }},
+      {"button aligned left",
+       []() -> Fl_Widget* {
+         auto* button = new Fl_Button(0, 0, 10, 40);
+         button->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+         return button;
+       },
+       [](const Fl_Widget& box, int) { return box.w() - Fl::box_dw(box.box()) - 6; }},
+      {"label", []() -> Fl_Widget* { return new LabelBox(0, 0, 10, 40); },
+       [](const Fl_Widget& box, int) { return box.w() - Fl::box_dw(box.box()) - 1; }},
+      {"frame", []() -> Fl_Widget* { return new FrameBox(0, 0, 10, 40); },
+       [](const Fl_Widget& box, int) { return box.w() - 2 * FrameBox::kCaptionIndent; }},
+      {"check box", []() -> Fl_Widget* { return new Fl_Check_Button(0, 0, 10, 40); },
+       [](const Fl_Widget& box, int size) {
+         return box.w() - 2 * Fl::box_dx(box.box()) - 2 - size - 2;
+       }},
+  };
+  const char* caption = "Pfad für bsdtar";
+  const auto width_at = [&](int size) {
+    int width = 0;
+    int height = 0;
+    fl_font(FL_HELVETICA, size);
+    fl_measure(caption, width, height, 0);
+    return width;
+  };
+  std::vector<int> widths;
+  for (int width = 200; width >= 10; --width) widths.push_back(width);
+  for (int width = 10; width <= 200; ++width) widths.push_back(width);
+  Fl_Group::current(nullptr);
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::unique_ptr<Fl_Widget> box(kind.make());
+    box->label(caption);
+    std::vector<int> sizes_seen;
+    for (int width : widths) {
+      box->size(width, 40);
+      FitCaption(*box);
+      int expected = kSmallestFontSize;
+      for (int size = kDialogFontSize; size > kSmallestFontSize; --size) {
+        if (width_at(size) <= kind.room(*box, size)) {
+          expected = size;
+          break;
+        }
+      }
+      ASSERT_EQ(box->labelsize(), expected) << "at width " << width;
+      if (sizes_seen.empty() || sizes_seen.back() != expected) sizes_seen.push_back(expected);
+    }
+    EXPECT_EQ(sizes_seen, (std::vector<int>{11, 10, 9, 8, 9, 10, 11}));
+  }
 }
 
 // What a file dialog shows: its folder, its name, its type and the lines of its list.
