@@ -374,8 +374,8 @@ TEST_F(ImportTest, NamesInSettingsIniNeverWriteOutsideTheStagedProjectFolder) {
   const Case cases[] = {
       {R"(..\..\..\..\..\decoy\victim)", "Bühne.png", not_placed, "<missing>"},
       {"Z:" + decoy.string() + "/victim", "Bühne.png", not_placed, "<missing>"},
-      {"Gala", R"(..\..\..\..\..\decoy\victim.png)", kDone, "as exported"},
       {"..", "Bühne.png", not_placed, "<missing>"},
+      {"Gala", R"(..\..\..\..\..\decoy\victim.png)", kDone, "as exported"},
       {"Gala", "..", kDone, "as exported"},
   };
   for (const Case& c : cases) {
