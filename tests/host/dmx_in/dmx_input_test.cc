@@ -180,7 +180,7 @@ TEST_F(DmxInputTest, FramesThatArriveTogetherAreHandedOnOneAfterTheOther) {
     std::string bytes;
   } cases[] = {
       {{{{101, 40}}, {{101, 60}}}, "load  3|play|"},
-      {{{{101, 128}, {103, 128}, {104, 4}}, {{101, 60}}}, "seek  5001|seek  5001|seek  5001|play|"},
+      {{{{101, 128}, {103, 128}, {104, 4}}, {{101, 60}}}, "seek  0|seek  5001|seek  5001|play|"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);

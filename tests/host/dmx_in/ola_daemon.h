@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -194,30 +195,38 @@ class OlaSender {
 
   bool set_up() const { return set_up_; }
 
-  // Channels count from 1 within the universe. False when the daemon refuses the frame or
-  // does not answer within five seconds.
+  // Channels count from 1 within the universe. The first frame of a universe makes the
+  // universe, as the desk's input port patched to it does. False when the daemon refuses the
+  // frame or does not answer within five seconds.
   bool Send(uint32_t universe, const std::vector<std::pair<int, uint8_t>>& changes) {
     if (!set_up_) return false;
-    ola::DmxBuffer& frame = Frame(universe);
-    for (const auto& [channel, value] : changes) frame.SetChannel(channel - 1, value);
+    auto [frame, added] = frames_.try_emplace(universe);
+    if (added) {
+      frame->second.Blackout();
+      if (!Answered([&](ola::client::SetCallback* answer) {
+            client_->RegisterUniverse(universe, ola::client::REGISTER, answer);
+          })) {
+        return false;
+      }
+    }
+    for (const auto& [channel, value] : changes) frame->second.SetChannel(channel - 1, value);
+    return Answered([&](ola::client::SetCallback* answer) {
+      client_->SendDMX(universe, frame->second, ola::client::SendDMXArgs(answer));
+    });
+  }
+
+ private:
+  // Makes the request and serves the client until the daemon answers it; whether it succeeded.
+  bool Answered(const std::function<void(ola::client::SetCallback*)>& request) {
     answer_.reset();
-    client_->SendDMX(universe, frame,
-                     ola::client::SendDMXArgs(ola::NewSingleCallback(this, &OlaSender::Answered)));
+    request(ola::NewSingleCallback(this, &OlaSender::TakeAnswer));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!answer_ && std::chrono::steady_clock::now() < deadline) {
       select_.RunOnce(ola::TimeInterval(0, 50'000));
     }
     return answer_.value_or(false);
   }
-
- private:
-  void Answered(const ola::client::Result& result) { answer_ = result.Success(); }
-
-  ola::DmxBuffer& Frame(uint32_t universe) {
-    auto [found, added] = frames_.try_emplace(universe);
-    if (added) found->second.Blackout();
-    return found->second;
-  }
+  void TakeAnswer(const ola::client::Result& result) { answer_ = result.Success(); }
 
   ola::io::SelectServer select_;
   std::unique_ptr<ola::network::TCPSocket> socket_;
