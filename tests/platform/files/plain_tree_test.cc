@@ -133,6 +133,8 @@ TEST_F(PlainTreeTest, WhatStaysIsPlainFilesAndFoldersOfTheRunningUser) {
   ASSERT_TRUE(testing::SetFileFlags(root_ / "images", FS_APPEND_FL | FS_NODUMP_FL));
   ScratchPrefix::Write(root_ / "icons/Spot.png", "their group");
   ASSERT_EQ(chown((root_ / "icons/Spot.png").c_str(), geteuid(), kStranger), 0);
+  ScratchPrefix::Write(root_ / "icons/Wash.png", "their owner");
+  ASSERT_EQ(chown((root_ / "icons/Wash.png").c_str(), kStranger, getegid()), 0);
   ScratchPrefix::Write(root_ / "music/a.wav", "closed");
   fs::permissions(root_ / "music/a.wav", fs::perms::none);
   ASSERT_TRUE(testing::MakeFolderChain(root_ / "music", 2600, "deep"));
@@ -151,8 +153,8 @@ TEST_F(PlainTreeTest, WhatStaysIsPlainFilesAndFoldersOfTheRunningUser) {
     EXPECT_EQ(seen.attribute_bytes, 0) << name;
     EXPECT_EQ(seen.flags & (FS_IMMUTABLE_FL | FS_APPEND_FL | FS_NODUMP_FL), 0) << name;
   }
-  // The root, seven folders and the chain's 2,600; the eight files.
-  EXPECT_EQ(lister.seen.size(), 1u + 7u + 2600u + 8u) << "every folder and file is still there";
+  // The root, seven folders and the chain's 2,600; the nine files.
+  EXPECT_EQ(lister.seen.size(), 1u + 7u + 2600u + 9u) << "every folder and file is still there";
   EXPECT_EQ(ScratchPrefix::Read(root_ / "plugins/Evil.dll"), "setuid");
   EXPECT_EQ(ScratchPrefix::Read(root_ / "etc/Quorvane.cfg"), "immutable");
   EXPECT_EQ(ScratchPrefix::Read(root_ / "music/a.wav"), "closed");
@@ -206,14 +208,19 @@ TEST_F(PlainTreeTest, FoldersOfOneNameIgnoringCaseBecomeOne) {
 }
 
 // A file and a folder of one name ignoring case cannot both stand: whichever twin folder
-// holds the folder, the folder stays and everything else of both twins arrives.
+// holds the folder, and whatever files of that name come with it, the folder stays and
+// everything else of both twins arrives.
 TEST_F(PlainTreeTest, AFolderOutweighsAFileOfItsNameIgnoringCase) {
   Plant({{"DDFS/Spot.xml", "spot"},
          {"DDFS/X.XML/inner.xml", "x folder"},
          {"DDFS/y.xml", "y file"},
          {"ddfs/Wash.xml", "wash"},
          {"ddfs/x.xml", "x file"},
-         {"ddfs/Y.XML/inner.xml", "y folder"}});
+         {"ddfs/Y.XML/inner.xml", "y folder"},
+         {"ddfs/Y.xml", "y second file"},
+         {"DDFS/z.XmL", "z file"},
+         {"ddfs/Z.XML", "z second file"},
+         {"ddfs/z.xml/inner.xml", "z folder"}});
 
   EXPECT_TRUE(MakePlain(root_));
 
@@ -223,7 +230,9 @@ TEST_F(PlainTreeTest, AFolderOutweighsAFileOfItsNameIgnoringCase) {
                              {"DDFS/X.XML", kFolder},
                              {"DDFS/X.XML/inner.xml", "x folder"},
                              {"DDFS/Y.XML", kFolder},
-                             {"DDFS/Y.XML/inner.xml", "y folder"}}));
+                             {"DDFS/Y.XML/inner.xml", "y folder"},
+                             {"DDFS/z.xml", kFolder},
+                             {"DDFS/z.xml/inner.xml", "z folder"}}));
 }
 
 // Names as unpackers leave them: bytes of the ANSI code page (a Windows tar, or unzip's

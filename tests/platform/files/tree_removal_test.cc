@@ -58,6 +58,8 @@ const Tree kTrees[] = {
        ScratchPrefix::Write(root / "music/closed/inner/a.wav", "a");
        fs::permissions(root / "music/closed/inner", fs::perms::none);
        fs::permissions(root / "music/closed", fs::perms::none);
+       ScratchPrefix::Write(root / "music/read-only/b.wav", "b");
+       fs::permissions(root / "music/read-only", fs::perms::owner_read | fs::perms::owner_exec);
      },
      true},
     {"LinksOut",

@@ -242,6 +242,22 @@ TEST_F(ProcessTest, ASignalDuringTheWaitKeepsTheExitStatus) {
   EXPECT_EQ(status, 7);
 }
 
+// A command interpreter the platform started, leading a session of its own, keeps what it
+// starts in its process group: ending that group ends the whole command.
+TEST_F(ProcessTest, ACommandInterpretersChildrenJoinItsGroup) {
+  const pid_t interpreter = fork();
+  if (interpreter == 0) {
+    if (setsid() < 0) _exit(10);
+    StartChildrenInThisGroup();
+    const ProcessPlace place = PlaceIn(Run("cat /proc/self/stat").output);
+    _exit(place.group == getpid() && place.session == getpid() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(interpreter, &status, 0), interpreter);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the child started a group of its own";
+}
+
 TEST_F(ProcessTest, ChildStartsASessionAndAGroupOfItsOwn) {
   const ProcessPlace place = PlaceIn(Run("cat /proc/self/stat").output);
   EXPECT_EQ(place.session, place.pid);

@@ -160,7 +160,8 @@ class RefusingForm : public Form {
 };
 
 // The widget shows what its control holds once the form's code has run: a check box whose
-// handler takes the tick back shows no tick, and a label the code hides is hidden.
+// handler takes the tick back shows no tick, and a label the code hides or disables is
+// hidden or disabled, and shown and enabled again.
 TEST_F(DesktopFormsTest, WidgetsShowWhatTheFormsCodeLeftInTheirControls) {
   RefusingForm form;
   FormWindow& window = Shown(form);
@@ -171,10 +172,12 @@ TEST_F(DesktopFormsTest, WidgetsShowWhatTheFormsCodeLeftInTheirControls) {
   EXPECT_EQ(never.value(), 0) << "the tick the handler took back";
 
   Control& note = *form.FindControl("lblNote");
-  for (const bool visible : {false, true}) {
-    note.set_visible(visible);
+  for (const bool on : {false, true}) {
+    note.set_visible(on);
+    note.set_enabled(on);
     desktop().Refresh();
-    EXPECT_EQ(WidgetNamed(window, "lblNote").visible() != 0, visible);
+    EXPECT_EQ(WidgetNamed(window, "lblNote").visible() != 0, on);
+    EXPECT_EQ(WidgetNamed(window, "lblNote").active() != 0, on);
   }
   form.Unload();
 }
