@@ -211,28 +211,31 @@ TEST_F(PlainTreeTest, FoldersOfOneNameIgnoringCaseBecomeOne) {
 // holds the folder, and whatever files of that name come with it, the folder stays and
 // everything else of both twins arrives.
 TEST_F(PlainTreeTest, AFolderOutweighsAFileOfItsNameIgnoringCase) {
-  Plant({{"DDFS/Spot.xml", "spot"},
-         {"DDFS/X.XML/inner.xml", "x folder"},
-         {"DDFS/y.xml", "y file"},
-         {"ddfs/Wash.xml", "wash"},
-         {"ddfs/x.xml", "x file"},
-         {"ddfs/Y.XML/inner.xml", "y folder"},
-         {"ddfs/Y.xml", "y second file"},
-         {"DDFS/z.XmL", "z file"},
-         {"ddfs/Z.XML", "z second file"},
-         {"ddfs/z.xml/inner.xml", "z folder"}});
+  Tree planted{{"DDFS/Spot.xml", "spot"}, {"DDFS/X.XML/inner.xml", "x folder"},
+               {"DDFS/y.xml", "y file"},  {"ddfs/Wash.xml", "wash"},
+               {"ddfs/x.xml", "x file"},  {"ddfs/Y.XML/inner.xml", "y folder"}};
+  Tree expected{{"DDFS", kFolder},
+                {"DDFS/Spot.xml", "spot"},
+                {"DDFS/Wash.xml", "wash"},
+                {"DDFS/X.XML", kFolder},
+                {"DDFS/X.XML/inner.xml", "x folder"},
+                {"DDFS/Y.XML", kFolder},
+                {"DDFS/Y.XML/inner.xml", "y folder"}};
+  // A twin holding a folder and a file of one name beside a file of it in the other: the
+  // folder stays whichever of the two the folder lists first (several, as the file system
+  // lists them in an order of its own).
+  for (const std::string name : {"q", "r", "s", "t", "u", "v"}) {
+    planted["DDFS/" + name + ".xml"] = "file";
+    planted["ddfs/" + name + ".XmL"] = "second file";
+    planted["ddfs/" + name + ".XML/inner.xml"] = "folder";
+    expected["DDFS/" + name + ".XML"] = kFolder;
+    expected["DDFS/" + name + ".XML/inner.xml"] = "folder";
+  }
+  Plant(planted);
 
   EXPECT_TRUE(MakePlain(root_));
 
-  EXPECT_EQ(Entries(), (Tree{{"DDFS", kFolder},
-                             {"DDFS/Spot.xml", "spot"},
-                             {"DDFS/Wash.xml", "wash"},
-                             {"DDFS/X.XML", kFolder},
-                             {"DDFS/X.XML/inner.xml", "x folder"},
-                             {"DDFS/Y.XML", kFolder},
-                             {"DDFS/Y.XML/inner.xml", "y folder"},
-                             {"DDFS/z.xml", kFolder},
-                             {"DDFS/z.xml/inner.xml", "z folder"}}));
+  EXPECT_EQ(Entries(), expected);
 }
 
 // Names as unpackers leave them: bytes of the ANSI code page (a Windows tar, or unzip's

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -148,28 +149,35 @@ TEST_F(DesktopFormsTest, TheMenuOpensTheToolPathsWhoseLabelsFollowTheTyping) {
   EXPECT_EQ(Stored("Paths", "zip"), kMissing);
 }
 
-// A form of the test's own: a check box whose click handler takes the tick back, and a label.
+// A form of the test's own: a check box and an option button whose click handlers take the
+// choice back, and a label.
 class RefusingForm : public Form {
  public:
-  RefusingForm() : Form("frmRefusing", "Verweigert", 3000, 1200) {
-    Control& refused =
-        AddControl("chkNever", ControlKind::kCheckBox, "Nie angehakt", {120, 120, 2400, 300}, 0);
-    refused.on_click = [&refused] { refused.set_value(kUnchecked); };
-    AddControl("lblNote", ControlKind::kLabel, "Hinweis", {120, 600, 2400, 300}, 1);
+  RefusingForm() : Form("frmRefusing", "Verweigert", 3000, 1600) {
+    for (const auto& [name, kind, top] :
+         {std::tuple{"chkNever", ControlKind::kCheckBox, 120},
+          std::tuple{"optNever", ControlKind::kOptionButton, 520}}) {
+      Control& refused = AddControl(name, kind, "Nie gewählt", {120, top, 2400, 300}, top);
+      refused.on_click = [&refused] { refused.set_value(kUnchecked); };
+    }
+    AddControl("lblNote", ControlKind::kLabel, "Hinweis", {120, 920, 2400, 300}, 1000);
   }
 };
 
-// The widget shows what its control holds once the form's code has run: a check box whose
-// handler takes the tick back shows no tick, and a label the code hides or disables is
-// hidden or disabled, and shown and enabled again.
+// The widget shows what its control holds once the form's code has run: a check box or
+// option button whose handler takes the choice back shows none, a label the code hides or
+// disables is hidden or disabled, and shown and enabled again, and a colour keeps its red,
+// green and blue.
 TEST_F(DesktopFormsTest, WidgetsShowWhatTheFormsCodeLeftInTheirControls) {
   RefusingForm form;
   FormWindow& window = Shown(form);
-  auto& never = static_cast<Fl_Button&>(WidgetNamed(window, "chkNever"));
-  DesktopDriver::Click(never);
-  DesktopDriver::Settle();
-  EXPECT_EQ(form.FindControl("chkNever")->value(), kUnchecked);
-  EXPECT_EQ(never.value(), 0) << "the tick the handler took back";
+  for (const char* name : {"chkNever", "optNever"}) {
+    auto& never = static_cast<Fl_Button&>(WidgetNamed(window, name));
+    DesktopDriver::Click(never);
+    DesktopDriver::Settle();
+    EXPECT_EQ(form.FindControl(name)->value(), kUnchecked) << name;
+    EXPECT_EQ(never.value(), 0) << name << ": the choice the handler took back";
+  }
 
   Control& note = *form.FindControl("lblNote");
   for (const bool on : {false, true}) {
@@ -179,13 +187,16 @@ TEST_F(DesktopFormsTest, WidgetsShowWhatTheFormsCodeLeftInTheirControls) {
     EXPECT_EQ(WidgetNamed(window, "lblNote").visible() != 0, on);
     EXPECT_EQ(WidgetNamed(window, "lblNote").active() != 0, on);
   }
+  note.set_fore_color(0x804020);  // blue 80, green 40, red 20, as Windows holds a colour
+  desktop().Refresh();
+  EXPECT_EQ(WidgetNamed(window, "lblNote").labelcolor(), fl_rgb_color(0x20, 0x40, 0x80));
   form.Unload();
 }
 
 // A caption takes the dialog font, or else the largest smaller size at which it fits the
 // room its box leaves it, one size at a time down to the smallest readable one. Every width
-// of each kind of box is walked, narrowing and then widening the same box, so each fit
-// starts afresh from the dialog font.
+// and height of each kind of box is walked, shrinking and then growing the same box, so each
+// fit starts afresh from the dialog font.
 TEST_F(DesktopFormsTest, ACaptionTakesTheLargestSizeThatFitsItsRoom) {
   struct Kind {
     const char* name;
@@ -216,36 +227,39 @@ TEST_F(DesktopFormsTest, ACaptionTakesTheLargestSizeThatFitsItsRoom) {
        }},
   };
   const char* caption = "Pfad für bsdtar";
-  const auto width_at = [&](int size) {
+  const auto fits_at = [&](const Fl_Widget& box, const Kind& kind, int size) {
     int width = 0;
     int height = 0;
     fl_font(FL_HELVETICA, size);
     fl_measure(caption, width, height, 0);
-    return width;
+    return width <= kind.room(box, size) && height <= box.h() - Fl::box_dh(box.box());
   };
-  std::vector<int> widths;
-  for (int width = 200; width >= 10; --width) widths.push_back(width);
-  for (int width = 10; width <= 200; ++width) widths.push_back(width);
+  // Every width at a generous height, then every height at a generous width.
+  std::vector<std::pair<int, int>> places;
+  for (int width = 200; width >= 10; --width) places.emplace_back(width, 40);
+  for (int width = 10; width <= 200; ++width) places.emplace_back(width, 40);
+  for (int height = 40; height >= 6; --height) places.emplace_back(200, height);
+  for (int height = 6; height <= 40; ++height) places.emplace_back(200, height);
   Fl_Group::current(nullptr);
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     std::unique_ptr<Fl_Widget> box(kind.make());
     box->label(caption);
     std::vector<int> sizes_seen;
-    for (int width : widths) {
-      box->size(width, 40);
+    for (const auto& [width, height] : places) {
+      box->size(width, height);
       FitCaption(*box);
       int expected = kSmallestFontSize;
       for (int size = kDialogFontSize; size > kSmallestFontSize; --size) {
-        if (width_at(size) <= kind.room(*box, size)) {
+        if (fits_at(*box, kind, size)) {
           expected = size;
           break;
         }
       }
-      ASSERT_EQ(box->labelsize(), expected) << "at width " << width;
+      ASSERT_EQ(box->labelsize(), expected) << "at " << width << " x " << height;
       if (sizes_seen.empty() || sizes_seen.back() != expected) sizes_seen.push_back(expected);
     }
-    EXPECT_EQ(sizes_seen, (std::vector<int>{11, 10, 9, 8, 9, 10, 11}));
+    EXPECT_EQ(sizes_seen, (std::vector<int>{11, 10, 9, 8, 9, 10, 11, 10, 9, 8, 9, 10, 11}));
   }
 }
 
