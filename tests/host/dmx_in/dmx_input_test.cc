@@ -166,8 +166,9 @@ TEST_F(DmxInputTest, FramesFromOlaPlayACueListOnTheMediaRemote) {
 }
 
 // A desk faster than the host sends frames that wait together in the host's socket: each is
-// handed on whole and in turn, "load" then "play" sends both, and a frame the media remote
-// reads while it lets messages run after a send waits until the frame it sends for is done.
+// handed on whole and in turn, "load" then "play" sends both, also when both arrive while
+// the media remote lets messages run after its sends for an earlier frame, and such frames
+// wait until that frame is done.
 TEST_F(DmxInputTest, FramesThatArriveTogetherAreHandedOnOneAfterTheOther) {
   TakeDmx({{1, daemon_.port()}});
   ASSERT_TRUE(Registered());
@@ -180,7 +181,8 @@ TEST_F(DmxInputTest, FramesThatArriveTogetherAreHandedOnOneAfterTheOther) {
     std::string bytes;
   } cases[] = {
       {{{{101, 40}}, {{101, 60}}}, "load  3|play|"},
-      {{{{101, 128}, {103, 128}, {104, 4}}, {{101, 60}}}, "seek  0|seek  5001|seek  5001|play|"},
+      {{{{101, 128}, {103, 128}, {104, 4}}, {{101, 40}}, {{101, 60}}},
+       "seek  0|seek  5001|seek  5001|load  3|play|"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
