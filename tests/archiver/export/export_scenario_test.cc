@@ -71,10 +71,11 @@ std::vector<std::string> ListedBy(std::vector<std::string> command, const fs::pa
   return Lines(ReadHostFile(listing));
 }
 
-// A show with umlauts in its music's names, a track whose file is missing (named twice), a
-// file named in two spellings and two tracks of one name (ignoring case) from different
-// folders: the one copied last stays, and one box names what the archive lacks, each once
-// as the track list spells it. A later file whose copy fails half way (its read fails) takes
+// A show with umlauts in its music's names, a track whose file is missing (named first and
+// again later), a file named in two spellings, two tracks of one name (ignoring case) from
+// different folders and one of that name on a drive the installation lacks: the one copied
+// last stays, and one box names what the archive lacks, each once as the track list spells
+// it. A later file whose copy fails half way (its read fails) takes
 // the earlier one of its name with it: both are named.
 TEST_P(ArchiveKindTest, MusicTheArchiveLacksIsNamedOnceBeforeTheCompletion) {
   WriteBytes(R"(C:\Musik\A\Song.wav)", "song from A");
@@ -82,10 +83,11 @@ TEST_P(ArchiveKindTest, MusicTheArchiveLacksIsNamedOnceBeforeTheCompletion) {
   WriteBytes(R"(C:\Musik\Bühne\Kühl.wav)", "kühl");
   WriteBytes(R"(C:\Musik\mem)", "overwritten by a copy that fails");
   const std::vector<std::string> files{
-      R"(.\Musik\Einlass.wav)",     R"(..\..\Musik\Walzer.wav)", R"(C:\Musik\Frühling.wav)",
-      R"(C:\Musik\Finale.wav)",     R"(C:\Musik\Fehlt.wav)",     R"(C:\Musik\A\Song.wav)",
-      R"(C:\Musik\Bühne\Kühl.wav)", R"(C:\MUSIK\Frühling.wav)",  R"(C:\Musik\B\song.WAV)",
-      R"(C:\Musik\Fehlt.wav)",      R"(C:\Musik\mem)",           R"(Z:\proc\self\mem)"};
+      R"(C:\Musik\Fehlt.wav)",      R"(.\Musik\Einlass.wav)",   R"(..\..\Musik\Walzer.wav)",
+      R"(C:\Musik\Frühling.wav)",   R"(C:\Musik\Finale.wav)",   R"(C:\Musik\A\Song.wav)",
+      R"(C:\Musik\Bühne\Kühl.wav)", R"(C:\MUSIK\Frühling.wav)", R"(C:\Musik\B\song.WAV)",
+      R"(C:\Musik\Fehlt.wav)",      R"(C:\Musik\mem)",          R"(Z:\proc\self\mem)",
+      R"(Q:\Musik\song.wav)"};
   std::vector<Track> tracks;
   std::string tracks_conf;
   for (const std::string& file : files) {
@@ -104,7 +106,7 @@ TEST_P(ArchiveKindTest, MusicTheArchiveLacksIsNamedOnceBeforeTheCompletion) {
   EXPECT_EQ(
       boxes,
       (std::vector<std::string>{
-          R"(msgbox "Musik fehlt" "Folgende Musikdateien sind nicht im Archiv: C:\Musik\Fehlt.wav, C:\Musik\A\Song.wav, C:\Musik\mem, Z:\proc\self\mem" -> ok)",
+          R"(msgbox "Musik fehlt" "Folgende Musikdateien sind nicht im Archiv: C:\Musik\Fehlt.wav, C:\Musik\A\Song.wav, C:\Musik\mem, Z:\proc\self\mem, Q:\Musik\song.wav" -> ok)",
           kDone}));
   const Tree members = Unpack(archive);
   EXPECT_EQ(members.at("etc/tracks.conf"), tracks_conf);
