@@ -16,6 +16,7 @@
 #include "host/prefix/example_builder.h"
 #include "host/prefix/prefix_builder.h"
 #include "host/prefix/prefix_check.h"
+#include "host/restore/restore_import_command.h"
 #include "host/script/contract_error.h"
 #include "host/script/script_runner.h"
 #include "platform/files/winpath.h"
@@ -35,6 +36,7 @@ constexpr std::string_view kUsage =
     "       qorv-host [--prefix DIR] run [--dmx-in ola:UNIVERSE[@PORT]]... SCRIPT|-\n"
     "       qorv-host demo [--keep]\n"
     "       qorv-host gui [--prefix DIR] [--dmx-in ola:UNIVERSE[@PORT]]...\n"
+    "       qorv-host restore-import [--prefix DIR] [BACKUP]\n"
     "       qorv-host --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -48,6 +50,9 @@ constexpr std::string_view kHelp =
     "                   --keep leaves it in place\n"
     "  gui              open the host as a window on the desktop, with the plug-ins of the\n"
     "                   prefix, their windows and settings, a project and DMX faders\n"
+    "  restore-import   take the newest import (or the backup BACKUP) back: what it\n"
+    "                   replaced returns, what it added goes; restore-import --help\n"
+    "                   says how, also by hand\n"
     "  --dmx-in ola:UNIVERSE[@PORT]\n"
     "                   (run, gui; up to 4 times) take the DMX values of that universe\n"
     "                   of the OLA daemon (olad) on 127.0.0.1, port 9010 unless given;\n"
@@ -173,6 +178,13 @@ std::optional<int> RunCommand(const std::vector<std::string>& arguments, std::is
       return RunScript(options.words[0], options.dmx_in, in, out, err);
     }
     if (command == "gui" && options.words.empty()) return gui::RunGui(options.dmx_in, err);
+    return std::nullopt;
+  }
+  if (command == "restore-import") {
+    const CommandOptions options = ReadOptions(arguments, true);
+    if (options.dmx_in.empty() && options.words.size() <= 1) {
+      return RunRestoreImport(options.words, out, err);
+    }
     return std::nullopt;
   }
   if (command == "demo" && (count == 1 || (count == 2 && arguments[1] == "--keep"))) {

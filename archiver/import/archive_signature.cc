@@ -28,4 +28,11 @@ bool BeginsAs(std::string_view archive_path, std::string_view archive_type) {
   return false;
 }
 
+std::optional<std::string_view> TypeOf(std::string_view archive_path) {
+  for (std::string_view type : {"bz2", "zip"}) {
+    if (BeginsAs(archive_path, type)) return type;
+  }
+  return std::nullopt;
+}
+
 }  // namespace qorv::carrovan::archive_signature

@@ -2,9 +2,12 @@
 
 #include "archiver/export/open_project.h"
 #include "archiver/import/archive_signature.h"
+#include "archiver/import/import_backup.h"
 #include "archiver/import/import_command_lines.h"
 #include "archiver/import/member_moves.h"
+#include "archiver/import/staged_links.h"
 #include "archiver/import/staged_tree_sweep.h"
+#include "archiver/import/wrapped_project.h"
 #include "archiver/plugin/frm_main.h"
 #include "archiver/plugin/qorv_helper.h"
 #include "archiver/plugin/settings_file.h"
@@ -18,6 +21,7 @@
 #include "platform/files/winpath.h"
 #include "platform/processes/environ.h"
 #include "platform/processes/process.h"
+#include "platform/text/normal_form.h"
 #include "platform/text/textcase.h"
 #include "platform/ui/folder_browser.h"
 #include "platform/ui/msgbox.h"
@@ -26,6 +30,7 @@ namespace qorv::carrovan {
 
 namespace ui = platform::ui;
 namespace layout = archive_layout;
+using platform::normal_form::Composed;
 using platform::textcase::EqualIgnoringCase;
 
 struct Unpacker {
@@ -56,6 +61,13 @@ const Unpacker* UnpackerFor(std::string_view archive_type) {
     if (EqualIgnoringCase(unpacker.archive_type, archive_type)) return &unpacker;
   }
   return nullptr;
+}
+
+// Archives travel renamed (a ".tbz2", a tar named ".zip"): the first bytes choose the
+// unpacker. A file that begins as neither kind keeps the one its name gives, which refuses it.
+const Unpacker* ChooseUnpacker(std::string_view archive_path) {
+  const std::optional<std::string_view> type = archive_signature::TypeOf(archive_path);
+  return UnpackerFor(type ? *type : ArchiveType(archive_path));
 }
 
 // A name that stays inside the folder it is appended to: no folder, drive or "..".
@@ -105,7 +117,7 @@ void ProjectImport::Run() {
   if (!ChooseArchive()) return;
   bool emptied = false;
   SkipOnError([&] { emptied = EmptyStagingFolder(); });
-  const Unpacker* unpacker = UnpackerFor(ArchiveType(archive_path_));
+  const Unpacker* unpacker = ChooseUnpacker(archive_path_);
   if (unpacker && !UnpackerIsConfigured(*unpacker)) return;
   if (!emptied) {
     ReportStagingFolderLeft();
@@ -115,17 +127,25 @@ void ProjectImport::Run() {
     ReportUnpackFailure();
     return;
   }
+  std::vector<std::string> links_not_taken;
+  SkipOnError([&] { links_not_taken = CopyLinkedFiles(staging_folder_); });
   SkipOnError([this] { SweepStagedTree(staging_folder_); });
+  SkipOnError([this] { UnwrapProjectFolder(staging_folder_); });
   const std::string music_folder = ChooseMusicFolder();
   bool project_named_safely = true;
   SkipOnError([&] { project_named_safely = WriteStageImagePath(); });
-  const PlacedMembers members =
+  const std::optional<PlacedMembers> members =
       PlaceMembers(*machine_settings_folder, music_folder, project_named_safely);
+  if (!members) {
+    ReportKeepFailure();
+    return;
+  }
   if (!RemoveStagingFolder()) {
     ReportStagingFolderLeft();
     return;
   }
-  ReportResult(members);
+  ReportLinksNotTaken(links_not_taken);
+  ReportResult(*members);
 }
 
 bool ProjectImport::PluginIsSetUp() const { return modCarrovan::NamesAFile(SettingsFilePath()); }
@@ -203,10 +223,11 @@ std::string ProjectImport::ChooseMusicFolder() const {
 bool ProjectImport::WriteStageImagePath() const {
   clsIni settings;
   settings.set_filename(staging_folder_ + "\\" + std::string(layout::kSettingsFile));
+  // Composed, as the sweep left the names of the files they name.
   const std::string project_name =
-      settings.GetIni(layout::kSettingsSection, layout::kProjectNameKey, "");
+      Composed(settings.GetIni(layout::kSettingsSection, layout::kProjectNameKey, ""));
   const std::string image_name =
-      settings.GetIni(layout::kSettingsSection, layout::kStageImageNameKey, "");
+      Composed(settings.GetIni(layout::kSettingsSection, layout::kStageImageNameKey, ""));
   if (image_name.empty()) return true;
   if (!IsProjectName(project_name)) return false;
   if (!IsPlainFileName(image_name)) return true;
@@ -217,9 +238,9 @@ bool ProjectImport::WriteStageImagePath() const {
   return true;
 }
 
-PlacedMembers ProjectImport::PlaceMembers(const std::string& machine_settings_folder,
-                                          const std::string& music_folder,
-                                          bool place_project) const {
+std::optional<PlacedMembers> ProjectImport::PlaceMembers(const std::string& machine_settings_folder,
+                                                         const std::string& music_folder,
+                                                         bool place_project) const {
   const PlacementTargets targets{
       .plugin_folder = AppPath(),
       .project_folder = place_project ? ReadOpenProject(QorvHelper().Get()).folder : "",
@@ -228,13 +249,28 @@ PlacedMembers ProjectImport::PlaceMembers(const std::string& machine_settings_fo
                               std::string(kHostSettingsFolder),
       .machine_settings_folder = machine_settings_folder,
   };
-  return MoveMembers(staging_folder_, MemberMoves(targets));
+  const std::vector<MemberMove> moves = MemberMoves(targets);
+  std::optional<ImportBackup> backup;
+  try {
+    backup = ImportBackup::Keep(AppPath(), PlanPlacement(staging_folder_, moves));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  PlacedMembers placed = MoveMembers(staging_folder_, moves);
+  if (backup) SkipOnError([&] { backup->RecordPlacedFiles(); });
+  return placed;
 }
 
 bool ProjectImport::RemoveStagingFolder() const {
   SkipOnError(
       [this] { RunHiddenAndWait(import_command_lines::RemoveStagingFolder(staging_folder_)); });
   return platform::fileapi::FindFiles(staging_folder_).empty();
+}
+
+// Nothing has been moved: the installation is as it was.
+void ProjectImport::ReportKeepFailure() const {
+  RemoveStagingFolder();
+  ui::MsgBox("Die vorhandenen Dateien konnten nicht gesichert werden", ui::kCritical, "Carrovan");
 }
 
 void ProjectImport::ReportUnpackFailure() const {
@@ -250,6 +286,14 @@ void ProjectImport::ReportUnpackFailure() const {
 void ProjectImport::ReportStagingFolderLeft() const {
   ui::MsgBox("Der Ordner " + staging_folder_ + " konnte nicht entfernt werden", ui::kCritical,
              "Fehler");
+}
+
+// A member that is missing must never be missing silently.
+void ProjectImport::ReportLinksNotTaken(const std::vector<std::string>& links) const {
+  if (links.empty()) return;
+  ui::MsgBox("Folgende Einträge des Archivs sind Verweise und wurden nicht übernommen: " +
+                 Join(links, ", "),
+             ui::kExclamation, "Carrovan");
 }
 
 // An archive of which nothing arrived is no completed import: it holds no project

@@ -39,13 +39,18 @@ class ProjectImport {
   std::string ChooseMusicFolder() const;
   // False when the project's files may not be placed.
   bool WriteStageImagePath() const;
-  // Without `place_project`, the project's files stay in the staging folder.
-  PlacedMembers PlaceMembers(const std::string& machine_settings_folder,
-                             const std::string& music_folder, bool place_project) const;
+  // Without `place_project`, the project's files stay in the staging folder. Keeps what the
+  // moves will replace first; none, with nothing moved, when that fails.
+  std::optional<PlacedMembers> PlaceMembers(const std::string& machine_settings_folder,
+                                            const std::string& music_folder,
+                                            bool place_project) const;
   // False when anything is left of the staging folder.
   bool RemoveStagingFolder() const;
+  void ReportKeepFailure() const;
   void ReportUnpackFailure() const;
   void ReportStagingFolderLeft() const;
+  // The links of the archive that were not taken as copies of their files.
+  void ReportLinksNotTaken(const std::vector<std::string>& links) const;
   void ReportResult(const PlacedMembers& members) const;
 
   frmMain& window_;

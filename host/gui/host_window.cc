@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 #include "host/prefix/host_layout.h"
+#include "host/restore/import_restore.h"
 #include "host/script/contract_error.h"
 #include "platform/files/winpath.h"
 #include "platform/text/textcase.h"
 #include "platform/ui/common_dialog.h"
+#include "platform/ui/msgbox.h"
 
 namespace qorv::host::gui {
 namespace {
@@ -24,6 +27,7 @@ constexpr int kListWidth = 270;
 constexpr int32_t kFirstChannel = 1;
 constexpr std::string_view kMediaDeviceType = "VidmoorPlugin";
 constexpr std::string_view kStageExtension = ".stg";
+constexpr const char* kTakeBackTitle = "Letzten Import zurücknehmen";
 
 // The names of the libraries in Plugins\, without ".dll", in order.
 std::set<std::string> InstalledPlugins() {
@@ -63,6 +67,15 @@ void Clicked(Fl_Widget*, void* window) {
   (self->*kAction)();
 }
 
+std::string OutcomeText(const RestoreOutcome& outcome) {
+  std::string text = "Zurückgelegt: " + std::to_string(outcome.restored) +
+                     ", entfernt: " + std::to_string(outcome.removed) + ".";
+  if (outcome.complete()) return "Der letzte Import ist zurückgenommen. " + text;
+  text += "\nNicht zurückgenommen (geändert oder nicht erreichbar):";
+  for (const std::string& path : outcome.left) text += "\n" + path;
+  return text;
+}
+
 }  // namespace
 
 HostWindow::HostWindow(HostSession& session, platform::ui::desktop::DesktopUi& desktop)
@@ -76,6 +89,8 @@ HostWindow::HostWindow(HostSession& session, platform::ui::desktop::DesktopUi& d
   configure_ = Button(2 * kPadding + half, buttons_top, half, "Einstellungen");
   const int project_top = buttons_top + kButtonHeight + 2 * kPadding;
   open_project_ = Button(kPadding, project_top, half, "Projekt öffnen …");
+  take_back_import_ =
+      Button(2 * kPadding + half, project_top, kListWidth, "Letzten Import zurücknehmen …");
   project_ =
       new Fl_Box(kPadding, project_top + kButtonHeight + 4, kWidth - 2 * kPadding, kButtonHeight);
   project_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
@@ -92,6 +107,7 @@ HostWindow::HostWindow(HostSession& session, platform::ui::desktop::DesktopUi& d
   open_window_->callback(Clicked<&HostWindow::OpenSelectedWindow>, this);
   configure_->callback(Clicked<&HostWindow::ConfigureSelected>, this);
   open_project_->callback(Clicked<&HostWindow::ChooseProject>, this);
+  take_back_import_->callback(Clicked<&HostWindow::TakeBackLastImport>, this);
   ShowProject();
 }
 
@@ -154,6 +170,29 @@ void HostWindow::ChooseProject() {
     dialog.ShowOpen();
     if (dialog.file_name.empty()) return;
     OpenProject(WithoutStageExtension(dialog.file_name));
+  });
+}
+
+void HostWindow::TakeBackLastImport() {
+  namespace ui = platform::ui;
+  Act([] {
+    if (ui::MsgBox("Den letzten Import zurücknehmen? Was er ersetzt hat, kommt zurück; was er "
+                   "neu gebracht hat, wird entfernt.",
+                   ui::kYesNo | ui::kQuestion, kTakeBackTitle) != ui::kYes) {
+      return;
+    }
+    std::ostringstream done;
+    std::ostringstream problems;
+    RestoreOutcome outcome;
+    try {
+      outcome = RestoreImport(std::nullopt, done, problems);
+    } catch (const std::runtime_error& error) {
+      ui::MsgBox(std::string("Der letzte Import kann nicht zurückgenommen werden: ") + error.what(),
+                 ui::kCritical, kTakeBackTitle);
+      return;
+    }
+    ui::MsgBox(OutcomeText(outcome), outcome.complete() ? ui::kInformation : ui::kCritical,
+               kTakeBackTitle);
   });
 }
 

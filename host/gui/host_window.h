@@ -17,8 +17,8 @@ namespace qorv::host::gui {
 
 // The desktop host's own window: the installed plug-ins, a button to open the chosen
 // one's window and one to open its settings (Configure), the open project with a button to
-// open another, and a DMX panel whose faders start at the media plug-in's start address.
-// What goes wrong in a plug-in call shows on its status line.
+// open another, one to take the last import back, and a DMX panel whose faders start at the media
+// plug-in's start address. What goes wrong in a plug-in call shows on its status line.
 class HostWindow : public Fl_Double_Window {
  public:
   HostWindow(HostSession& session, platform::ui::desktop::DesktopUi& desktop);
@@ -34,6 +34,7 @@ class HostWindow : public Fl_Double_Window {
   Fl_Button& open_window_button() const { return *open_window_; }
   Fl_Button& configure_button() const { return *configure_; }
   Fl_Button& open_project_button() const { return *open_project_; }
+  Fl_Button& take_back_import_button() const { return *take_back_import_; }
   DmxPanel& dmx_panel() const { return *dmx_; }
   std::string status() const;
 
@@ -42,6 +43,8 @@ class HostWindow : public Fl_Double_Window {
   void OpenSelectedWindow();
   void ConfigureSelected();
   void ChooseProject();
+  // Asks, then takes the newest import back and shows what came of it.
+  void TakeBackLastImport();
   void SendDmx(int32_t channel, int32_t value);
   // Runs a click of this window; an error it meets goes to the status line.
   void Act(const std::function<void()>& action);
@@ -54,6 +57,7 @@ class HostWindow : public Fl_Double_Window {
   Fl_Button* open_window_ = nullptr;
   Fl_Button* configure_ = nullptr;
   Fl_Button* open_project_ = nullptr;
+  Fl_Button* take_back_import_ = nullptr;
   Fl_Box* project_ = nullptr;
   DmxPanel* dmx_ = nullptr;
   Fl_Box* status_ = nullptr;

@@ -15,6 +15,7 @@ InstallablePrograms ProgramsOfTheBuildTree() {
     if (*plugin) programs.plugins.emplace_back(plugin);
   }
   programs.cmd = kBuiltCmd;
+  programs.zip = kBuiltZip;
   for (const char* library : kBuiltLibraries) {
     if (*library) programs.libraries.emplace_back(library);
   }
@@ -38,6 +39,7 @@ InstallablePrograms ProgramsIn(const fs::path& folder, const InstallablePrograms
   for (const fs::path& plugin : built.plugins)
     programs.plugins.push_back(folder / plugin.filename());
   programs.cmd = folder / built.cmd.filename();
+  programs.zip = folder / built.zip.filename();
   for (const fs::path& library : built.libraries) {
     programs.libraries.push_back(folder / library.filename());
   }

@@ -4,7 +4,7 @@
 
 namespace qorv::host {
 
-// The plug-ins, the stand-in cmd.exe and the shared libraries of this build: those that
+// The plug-ins, the stand-in cmd.exe and zip.exe and the shared libraries of this build: those that
 // cmake --install put beside the running qorv-host, else those of the build tree.
 InstallablePrograms BuiltPrograms();
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -12,6 +14,7 @@
 #include "host/prefix/prefix_check.h"
 #include "platform/files/winpath.h"
 #include "platform/processes/environ.h"
+#include "platform/zip/utf8_name_flags.h"
 
 namespace qorv::host {
 namespace {
@@ -24,8 +27,8 @@ struct ToolLink {
 };
 
 constexpr ToolLink kToolLinks[] = {
-    {"zip.exe", "zip"}, {"unzip.exe", "unzip"}, {"bsdtar.exe", "bsdtar"},
-    {"cat.exe", "cat"}, {"tr.exe", "tr"},       {"sed.exe", "sed"},
+    {"unzip.exe", "unzip"}, {"bsdtar.exe", "bsdtar"}, {"cat.exe", "cat"},
+    {"tr.exe", "tr"},       {"sed.exe", "sed"},
 };
 
 std::optional<fs::path> FindNativeProgram(std::string_view name) {
@@ -63,6 +66,16 @@ std::string FolderOf(const std::string& windows_file) {
   return windows_file.substr(0, windows_file.find_last_of('\\'));
 }
 
+// Ours unless the file there lacks our name: then the user put a program of their own in
+// its place, which stays. The link of an older prefix is replaced; a build without it links
+// the machine's zip.
+bool MayRenewZip(const fs::path& zip) {
+  if (Missing(zip) || fs::is_symlink(zip)) return true;
+  std::ifstream file(zip, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+  return bytes.find(platform::zip::kStandInName) != std::string::npos;
+}
+
 }  // namespace
 
 std::vector<std::string> PrefixBuilder::Build() const {
@@ -70,6 +83,7 @@ std::vector<std::string> PrefixBuilder::Build() const {
   MakeFolders();
   const std::vector<std::string> plugins = InstallPlugins();
   InstallCmd();
+  InstallZip();
   InstallLibraries();
   LinkTools();
   CompileChildLocale();
@@ -119,10 +133,20 @@ void PrefixBuilder::InstallCmd() const {
   }
 }
 
+void PrefixBuilder::InstallZip() const {
+  const fs::path zip = platform::winpath::ToHost(Join(kToolFolder, "zip.exe"));
+  if (!MayRenewZip(zip)) return;
+  if (fs::is_regular_file(programs_.zip)) {
+    CopyProgram(programs_.zip, zip);
+  } else if (const auto native = FindNativeProgram("zip")) {
+    RenewLink(*native, zip);
+  }
+}
+
 void PrefixBuilder::InstallLibraries() const {
   for (const fs::path& library : programs_.libraries) {
     if (!fs::is_regular_file(library)) continue;
-    for (std::string_view folder : {kPluginFolder, kSystemFolder}) {
+    for (std::string_view folder : {kPluginFolder, kSystemFolder, kToolFolder}) {
       CopyProgram(library, platform::winpath::ToHost(folder) / library.filename());
     }
   }

@@ -10,16 +10,17 @@ namespace qorv::host {
 struct InstallablePrograms {
   std::vector<std::filesystem::path> plugins;  // <Name>.dll, installed as Plugins\<Name>.dll
   std::filesystem::path cmd;                   // the stand-in cmd.exe
-  // The shared libraries the plug-ins and cmd.exe use, installed beside each of them.
+  // The shared libraries the plug-ins, cmd.exe and zip.exe use, installed beside each.
   std::vector<std::filesystem::path> libraries;
+  std::filesystem::path zip;  // the stand-in zip.exe, in the tool folder
 };
 
 // Lays out the prefix that QORV_PREFIX names: drive C: with the host installation, the
 // stand-in cmd.exe, the tool programs as links to the machine's own, the locale they run
-// in (CompileChildLocale), the Windows folders and the host's settings files with every
-// installed plug-in active. Running it again over an existing prefix adds what is missing
-// and updates the built programs; settings, drive links and tool programs the user has
-// changed are kept.
+// in (CompileChildLocale), the stand-in zip.exe among them, the Windows folders and the host's
+// settings files with every installed plug-in active. Running it again over an existing prefix adds
+// what is missing and updates the built programs (plug-ins, cmd.exe, zip.exe); settings, drive
+// links and tool programs the user has changed are kept.
 class PrefixBuilder {
  public:
   explicit PrefixBuilder(InstallablePrograms programs) : programs_(std::move(programs)) {}
@@ -32,6 +33,7 @@ class PrefixBuilder {
   void MakeFolders() const;
   std::vector<std::string> InstallPlugins() const;
   void InstallCmd() const;
+  void InstallZip() const;
   void InstallLibraries() const;
   void LinkTools() const;
   void WriteSettings(const std::vector<std::string>& plugins) const;

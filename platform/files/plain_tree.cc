@@ -19,6 +19,7 @@
 #include "platform/files/file_flags.h"
 #include "platform/files/tree_walk.h"
 #include "platform/text/codepage.h"
+#include "platform/text/normal_form.h"
 #include "platform/text/textcase.h"
 #include "platform/text/utf8.h"
 #include "platform/unique_fd.h"
@@ -99,20 +100,32 @@ bool MakeFilePlain(int folder, const std::string& name) {
          (status.st_nlink == 1 || BreakLink(folder, name, file.get()));
 }
 
-// The folder's names, as NTFS holds them: in Unicode. A name that is not valid UTF-8 was
-// written by a Windows tool in the ANSI code page (or by unzip, which turns names in the OEM
-// code page into that code page's letters): it takes the name that tool meant, unless that
-// name is taken.
+// The folder's names, in composed Unicode. A name that is not valid UTF-8 was written by a
+// Windows tool in the ANSI code page (or by unzip, which turns names in the OEM code page
+// into that code page's letters): it takes the name that tool meant. A decomposed name (as
+// macOS writes them) takes its composed form, the one every other tool and the project's
+// own files use. Neither when that name is taken.
 std::vector<std::string> UnicodeNames(int folder) {
   std::vector<std::string> names = tree_walk::EntryNames(folder);
   for (std::string& name : names) {
-    if (utf8::IsValid(name)) continue;
-    std::string meant = codepage::AnsiToUtf8(name);
+    std::string meant =
+        normal_form::Composed(utf8::IsValid(name) ? name : codepage::AnsiToUtf8(name));
+    if (meant == name) continue;
     if (renameat2(folder, name.c_str(), folder, meant.c_str(), RENAME_NOREPLACE) == 0) {
       name = std::move(meant);
     }
   }
   return names;
+}
+
+// Names that Windows holds as one: equal ignoring case, once composed.
+std::string TwinKey(const std::string& name) { return textcase::Fold(normal_form::Composed(name)); }
+
+// A composed name before a decomposed one, so the twins merge under the composed name.
+bool ComposedFirst(const std::string& a, const std::string& b) {
+  const bool a_composed = normal_form::Composed(a) == a;
+  const bool b_composed = normal_form::Composed(b) == b;
+  return a_composed != b_composed ? a_composed : a < b;
 }
 
 bool IsFolder(int folder, const std::string& name) {
@@ -130,10 +143,9 @@ void MergeFolder(int into, int from) {
   file_flags::Clear(from);
   // The entries of `into` by their names folded as Windows compares them.
   std::map<std::string, std::string> present;
-  for (std::string& name : UnicodeNames(into))
-    present.emplace(textcase::Fold(name), std::move(name));
+  for (std::string& name : UnicodeNames(into)) present.emplace(TwinKey(name), std::move(name));
   for (const std::string& name : UnicodeNames(from)) {
-    const std::string folded = textcase::Fold(name);
+    const std::string folded = TwinKey(name);
     const auto twin = present.find(folded);
     if (twin == present.end()) {
       if (renameat(from, name.c_str(), into, name.c_str()) == 0) present.emplace(folded, name);
@@ -159,16 +171,16 @@ void MergeFolder(int into, int from) {
   }
 }
 
-// Every name of the folder becomes Unicode; then subfolders of one name ignoring case become
-// the first of them in byte order.
+// Every name of the folder becomes composed Unicode; then subfolders of one name ignoring
+// case become the first of them, composed names first, in byte order.
 void MergeCaseTwins(int folder) {
   std::map<std::string, std::vector<std::string>> groups;
   for (std::string& name : UnicodeNames(folder)) {
-    if (IsFolder(folder, name)) groups[textcase::Fold(name)].push_back(std::move(name));
+    if (IsFolder(folder, name)) groups[TwinKey(name)].push_back(std::move(name));
   }
   for (auto& [folded, names] : groups) {
     if (names.size() < 2) continue;
-    std::sort(names.begin(), names.end());
+    std::sort(names.begin(), names.end(), ComposedFirst);
     UniqueFd into(tree_walk::OpenFolder(folder, names.front()));
     for (std::size_t i = 1; i < names.size() && into.valid(); ++i) {
       UniqueFd from(tree_walk::OpenFolder(folder, names[i]));

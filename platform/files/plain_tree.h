@@ -9,8 +9,9 @@
 namespace qorv::platform::plain_tree {
 
 // Makes every entry below the folder, at any depth, plain:
-// - every name is Unicode, as on NTFS: a name that is not valid UTF-8 is read as the ANSI
-//   code page, the name the Windows tool that wrote it meant, unless that name is taken;
+// - every name is Unicode, as on NTFS, and composed: a name that is not valid UTF-8 is read
+//   as the ANSI code page, the name the Windows tool that wrote it meant, and a decomposed
+//   name takes its composed form, unless that name is taken;
 // - only regular files and folders stay: symbolic links (removed themselves, never
 //   followed), devices, pipes and sockets are removed;
 // - each is owned by the running user, carries no set-user-ID, set-group-ID or sticky bit,
@@ -18,9 +19,10 @@ namespace qorv::platform::plain_tree {
 // - each has no file flags, no extended attributes (capabilities and ACLs included) but the
 //   security module's label, which the system gives every file;
 // - no two files share their storage: a hard link is broken by copying;
-// - folders whose names differ only in letter case, which Windows holds as one folder, are
-//   merged into one; of two files of one name ignoring case the later merged replaces the
-//   other, as unpacking both on Windows would, and of a file and a folder the folder stays.
+// - folders whose names differ only in letter case (which Windows holds as one folder) or in
+//   composition are merged into one; of two files of one name ignoring case the later merged
+//   replaces the other, as unpacking both on Windows would, and of a file and a folder the folder
+//   stays.
 // Time grows with the number of entries, whatever the depth. False when something could
 // not be made plain; it has then been removed where it could be.
 bool MakePlain(const std::filesystem::path& folder);

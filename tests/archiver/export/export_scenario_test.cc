@@ -65,18 +65,70 @@ TEST_P(ArchiveKindTest, ArchiveHoldsTheProjectAndItsInstallationAndNothingElseCh
   EXPECT_EQ(after, before) << "only the archive is new; the staging tree is gone";
 }
 
-// The lines a program of the machine writes into `listing` when it lists the archive.
-std::vector<std::string> ListedBy(std::vector<std::string> command, const fs::path& listing) {
-  EXPECT_EQ(RunTool(std::move(command)), 0);
-  return Lines(ReadHostFile(listing));
+// How a program of the machine unpacks one kind of archive into a folder: its commands.
+struct Reader {
+  const char* name;
+  const char* kind;  // the archive's extension
+  std::vector<std::vector<std::string>> (*commands)(const std::string& archive,
+                                                    const std::string& into);
+};
+
+std::vector<std::string> Python(const char* module_call, const std::string& archive,
+                                const std::string& into) {
+  return {"/usr/bin/python3", "-c",
+          std::string("import sys, tarfile, zipfile\n") + module_call +
+              "(sys.argv[1]).extractall(sys.argv[2])",
+          archive, into};
 }
+
+const Reader kReaders[] = {
+    {"tarfile", ".tar.bz2",
+     [](const std::string& archive, const std::string& into) {
+       return std::vector<std::vector<std::string>>{Python("tarfile.open", archive, into)};
+     }},
+    {"gnutar", ".tar.bz2",
+     [](const std::string& archive, const std::string& into) {
+       return std::vector<std::vector<std::string>>{{"/usr/bin/tar", "-xjf", archive, "-C", into}};
+     }},
+    {"bsdtar", ".tar.bz2",
+     [](const std::string& archive, const std::string& into) {
+       return std::vector<std::vector<std::string>>{
+           {"/usr/bin/bsdtar", "-xf", archive, "-C", into}};
+     }},
+    // 7-Zip takes the tar out of the bzip2 stream first, then the members out of the tar.
+    {"7z", ".tar.bz2",
+     [](const std::string& archive, const std::string& into) {
+       const std::string tar = into + "/.tar";
+       return std::vector<std::vector<std::string>>{
+           {"/usr/bin/7z", "x", "-y", archive, "-o" + tar},
+           {"/usr/bin/7z", "x", "-y", tar + "/Sommerfest.tar", "-o" + into}};
+     }},
+    {"zipfile", ".zip",
+     [](const std::string& archive, const std::string& into) {
+       return std::vector<std::vector<std::string>>{Python("zipfile.ZipFile", archive, into)};
+     }},
+    {"bsdtar", ".zip",
+     [](const std::string& archive, const std::string& into) {
+       return std::vector<std::vector<std::string>>{
+           {"/usr/bin/bsdtar", "-xf", archive, "-C", into}};
+     }},
+    {"unzip", ".zip",
+     [](const std::string& archive, const std::string& into) {
+       return std::vector<std::vector<std::string>>{{"/usr/bin/unzip", "-q", archive, "-d", into}};
+     }},
+    {"7z", ".zip",
+     [](const std::string& archive, const std::string& into) {
+       return std::vector<std::vector<std::string>>{
+           {"/usr/bin/7z", "x", "-y", archive, "-o" + into}};
+     }},
+};
 
 // A show with umlauts in its music's names, a track whose file is missing (named first and
 // again later), a file named in two spellings, two tracks of one name (ignoring case) from
 // different folders and one of that name on a drive the installation lacks: the one copied
 // last stays, and one box names what the archive lacks, each once as the track list spells
-// it. A later file whose copy fails half way (its read fails) takes
-// the earlier one of its name with it: both are named.
+// it. A later file whose copy fails half way (its read fails) takes the earlier one of its
+// name with it: both are named.
 TEST_P(ArchiveKindTest, MusicTheArchiveLacksIsNamedOnceBeforeTheCompletion) {
   WriteBytes(R"(C:\Musik\A\Song.wav)", "song from A");
   WriteBytes(R"(C:\Musik\B\song.WAV)", "song from B");
@@ -121,23 +173,20 @@ TEST_P(ArchiveKindTest, MusicTheArchiveLacksIsNamedOnceBeforeTheCompletion) {
                          {"music/Finale.wav", expected.at("music/Finale.wav")},
                          {"music/Song.wav", "song from B"},
                          {"music/Kühl.wav", "kühl"}}));
-  if (std::string(GetParam()).ends_with(".zip")) return;
-  // Other programs read the names as they are meant.
+  // Other programs, on any system, read the names as they are meant.
   const std::string host_archive = platform::winpath::ToHost(archive).string();
-  const fs::path listing = work() / "listing.txt";
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{
-            "python3", "-c",
-            "import sys, tarfile\n"
-            "names = tarfile.open(sys.argv[1]).getnames()\n"
-            "open(sys.argv[2], 'w', encoding='utf-8').write('\\n'.join(names))",
-            host_archive, listing.string()},
-        std::vector<std::string>{"tar", "-tjf", host_archive,
-                                 "--index-file=" + listing.string()}}) {
-    SCOPED_TRACE(command.front());
-    EXPECT_THAT(ListedBy(command, listing),
-                ::testing::IsSupersetOf(
-                    {"music/Frühling.wav", "music/Kühl.wav", "stgimage/Gartenbühne.png"}));
+  for (const Reader& reader : kReaders) {
+    if (!host_archive.ends_with(reader.kind)) continue;
+    SCOPED_TRACE(reader.name);
+    const fs::path into = work() / (std::string("read-by-") + reader.name);
+    fs::create_directories(into);
+    for (const std::vector<std::string>& command : reader.commands(host_archive, into.string())) {
+      EXPECT_EQ(RunTool(command), 0) << command.front();
+    }
+    const Tree read = TreeOf(into);
+    for (const char* name : {"music/Frühling.wav", "music/Kühl.wav", "stgimage/Gartenbühne.png"}) {
+      EXPECT_EQ(read.contains(name) ? read.at(name) : "<missing>", members.at(name)) << name;
+    }
   }
 }
 

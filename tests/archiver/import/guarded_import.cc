@@ -7,6 +7,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cctype>
+
 #include "platform/processes/environ.h"
 #include "tests/archiver/import/checksum_listing.h"
 
@@ -28,7 +30,7 @@ GuardedImportTest::GuardedImportTest() {
 
 void GuardedImportTest::ImportAndExpect(const fs::path& archive,
                                         const std::vector<std::string>& placed,
-                                        const std::string& message) {
+                                        const std::vector<std::string>& messages) {
   const ChecksumListing prefix_before = ListChecksums(prefix.prefix());
   const ChecksumListing decoy_before = ListChecksums(decoy);
 
@@ -37,12 +39,38 @@ void GuardedImportTest::ImportAndExpect(const fs::path& archive,
   EXPECT_EQ(ListChecksums(decoy), decoy_before);
   const std::set<std::string> may_change = MayChange(placed);
   std::set<std::string> changed_elsewhere;
-  for (const std::string& entry : ChangedEntries(prefix_before, ListChecksums(prefix.prefix()))) {
-    if (!may_change.contains(entry)) changed_elsewhere.insert(entry);
+  const ChecksumListing prefix_after = ListChecksums(prefix.prefix());
+  for (const std::string& entry : ChangedEntries(prefix_before, prefix_after)) {
+    if (!may_change.contains(entry) && !IsKeptAsItWas(entry, prefix_before, prefix_after)) {
+      changed_elsewhere.insert(entry);
+    }
   }
   EXPECT_EQ(changed_elsewhere, std::set<std::string>{});
   for (const std::string& file : placed) ExpectPlain(Placed(file), file);
-  EXPECT_EQ(MessageLines(), std::vector<std::string>{message});
+  EXPECT_EQ(MessageLines(), messages);
+}
+
+// The backup of what the import replaced may appear: its lists, its folders, and files that
+// are, byte for byte and with their permissions, what stood at their place before.
+bool GuardedImportTest::IsKeptAsItWas(const std::string& entry, const ChecksumListing& before,
+                                      const ChecksumListing& after) {
+  static const std::string backups = "drive_c/Program Files/Quorvane/Plugins/Sicherung";
+  if (entry != backups && !entry.starts_with(backups + "/")) return false;
+  const fs::path inside = fs::path(entry).lexically_relative(backups);
+  const auto found = after.find(entry);
+  if (found == after.end()) return false;
+  const std::string& now = found->second;
+  auto part = inside.begin();
+  if (++part == inside.end()) return true;  // the backups' folder or one backup's
+  const std::string name = part->string();
+  if (++part == inside.end()) {
+    return name == "Inhalt.txt" || name == "Angelegt.txt" ||
+           (name.size() == 1 && now.starts_with("<dir>"));
+  }
+  fs::path original = "drive_" + std::string(1, static_cast<char>(std::tolower(name[0])));
+  for (; part != inside.end(); ++part) original /= *part;
+  const auto was = before.find(original.string());
+  return now.starts_with("<dir>") || (was != before.end() && was->second == now);
 }
 
 // As a file unpacked on NTFS: of the running user, no privilege, no attribute, no flag, a

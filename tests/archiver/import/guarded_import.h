@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/archiver/import/checksum_listing.h"
 #include "tests/archiver/import/import_fixture.h"
 
 namespace qorv::carrovan {
@@ -21,11 +22,13 @@ class GuardedImportTest : public ImportTest {
   GuardedImportTest();
 
   // Imports the archive, expecting exactly the files `placed` (relative to drive C:) to
-  // change or appear, with the folders above them, and the one message.
+  // change or appear, with the folders above them, and the messages in their order.
   void ImportAndExpect(const std::filesystem::path& archive, const std::vector<std::string>& placed,
-                       const std::string& message);
+                       const std::vector<std::string>& messages);
 
  private:
+  static bool IsKeptAsItWas(const std::string& entry, const ChecksumListing& before,
+                            const ChecksumListing& after);
   static void ExpectPlain(const std::filesystem::path& path, const std::string& name);
   std::filesystem::path Placed(const std::string& file) const;
   std::set<std::string> MayChange(const std::vector<std::string>& placed) const;

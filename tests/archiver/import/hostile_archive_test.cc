@@ -40,6 +40,8 @@ struct HostileArchive {
   // Where unzip judges the archive otherwise than bsdtar; the same when empty.
   const char* zip_message = nullptr;
   bool zip_too = true;  // a zip archive holds no hard links and no sparse file
+  // The archive's links that are not taken, as their box names them, shown before `message`.
+  const char* links_not_taken = nullptr;
 };
 
 constexpr const char* kSpot = "Program Files/Quorvane/Devices/Spot.xml";
@@ -146,7 +148,7 @@ std::string SetUidCapability() {
   return std::string(reinterpret_cast<const char*>(words), sizeof words);
 }
 
-// Another kind of archive, or none, under this kind's name: never handed to the unpacker.
+// The other kind of archive under this kind's name: its first bytes choose its unpacker.
 fs::path UnderAnotherFormat(const Crafting& c) {
   const fs::path archive = c.archive.tree().parent_path() / ("other" + ArchiveExtension(c.kind));
   c.archive.Add("ddfs/Spot.xml", "spot");
@@ -154,6 +156,15 @@ fs::path UnderAnotherFormat(const Crafting& c) {
       c.archive.Pack(c.kind == ArchiveKind::kBz2 ? ArchiveKind::kZip : ArchiveKind::kBz2, "x");
   fs::rename(other, archive);
   return archive;
+}
+
+// A gzip-compressed tar, which neither unpacker is chosen for, under this kind's name.
+fs::path GzipUnderTheName(const Crafting& c) {
+  c.archive.Add("ddfs/Spot.xml", "spot");
+  const fs::path archive = c.archive.tree().parent_path() / ("gzip" + ArchiveExtension(c.kind));
+  const std::string pack =
+      "/usr/bin/tar -czf '" + archive.string() + "' -C '" + c.archive.tree().string() + "' ddfs";
+  return std::system(pack.c_str()) == 0 ? archive : fs::path();
 }
 
 // A member that only a password opens: the unpacker must fail, never ask.
@@ -214,20 +225,29 @@ const std::vector<HostileArchive>& Table() {
          return WithSpot(c, {Link("ddfs/Secret.xml", Outside(c, "secret.txt"))});
        },
        {kSpot},
-       ImportTest::kDone},
+       ImportTest::kDone,
+       nullptr,
+       true,
+       "ddfs/Secret.xml"},
       {"SymbolicLinkUpwards",
        [](const Crafting& c) {
          return WithSpot(c, {Link("ddfs/Up.xml", "../../../../../../decoy/secret.txt")});
        },
        {kSpot},
-       ImportTest::kDone},
+       ImportTest::kDone,
+       nullptr,
+       true,
+       "ddfs/Up.xml"},
       {"LinkChain",
        [](const Crafting& c) {
          return WithSpot(c, {Link("ddfs/First.xml", "Second.xml"),
                              Link("ddfs/Second.xml", Outside(c, "secret.txt"))});
        },
        {kSpot},
-       ImportTest::kDone},
+       ImportTest::kDone,
+       nullptr,
+       true,
+       "ddfs/First.xml, ddfs/Second.xml"},
       {"LinkThenFileThroughIt",
        [](const Crafting& c) {
          return WithSpot(c, {Link("ddfs/Through", c.decoy.string()),
@@ -260,7 +280,10 @@ const std::vector<HostileArchive>& Table() {
       {"IconsAsLinkOnly",
        [](const Crafting& c) { return WithSpot(c, {Link("icons", c.decoy.string())}); },
        {kSpot},
-       ImportTest::kDone},
+       ImportTest::kDone,
+       nullptr,
+       true,
+       "icons"},
       {"IconsAsAFile",
        [](const Crafting& c) { return WithSpot(c, {File("icons", "not a folder")}); },
        {kSpot},
@@ -323,7 +346,8 @@ const std::vector<HostileArchive>& Table() {
        },
        {},
        ImportTest::kUnpackFailed},
-      {"AnotherFormatUnderTheName", UnderAnotherFormat, {}, ImportTest::kUnpackFailed},
+      {"AnotherFormatUnderTheName", UnderAnotherFormat, {kSpot}, ImportTest::kDone},
+      {"GzipUnderTheName", GzipUnderTheName, {}, ImportTest::kUnpackFailed},
       {"EncryptedMember", Encrypted, {}, ImportTest::kUnpackFailed},
       {"BracketsInTheArchiveNameWithAnotherArchiveBesideIt",
        BracketsInTheName,
@@ -518,8 +542,10 @@ TEST_P(HostileArchiveTest, NothingOutsideItsPlacesChangesAndTheOutcomeIsTold) {
       GetParam().kind == ArchiveKind::kZip && row.zip_message ? row.zip_message : row.message;
   const fs::path archive_path = row.craft({archive, GetParam().kind, decoy});
 
+  std::vector<std::string> messages{message};
+  if (row.links_not_taken) messages.insert(messages.begin(), LinksNotTaken(row.links_not_taken));
   ImportAndExpect(archive_path, message == kUnpackFailed ? std::vector<std::string>{} : row.placed,
-                  message);
+                  messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Crafted, HostileArchiveTest, ::testing::ValuesIn(Cases()), CaseName);

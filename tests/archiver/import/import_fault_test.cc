@@ -123,7 +123,7 @@ TEST_P(ImportFaultTest, InstallationUnchangedWhereNothingWasMeantToChange) {
     ASSERT_TRUE(qorv::testing::SetFileFlags(prefix.drive_c() / fault.read_only, FS_IMMUTABLE_FL));
   }
 
-  ImportAndExpect(packed, fault.placed, fault.message);
+  ImportAndExpect(packed, fault.placed, {fault.message});
   EXPECT_FALSE(fs::exists(StagingFolder()));
   if (read_only_folder) qorv::testing::ClearFileFlags(prefix.drive_c() / fault.read_only);
 }

@@ -50,6 +50,12 @@ std::map<std::string, std::string> ImportTest::Snapshot(const fs::path& folder) 
   return entries;
 }
 
+std::string ImportTest::LinksNotTaken(const std::string& members) {
+  return "msgbox \"Carrovan\" \"Folgende Einträge des Archivs sind Verweise und wurden nicht "
+         "übernommen: " +
+         members + "\" -> ok";
+}
+
 std::vector<std::string> ImportTest::MessageLines() const {
   std::vector<std::string> messages;
   for (const std::string& line : lines) {

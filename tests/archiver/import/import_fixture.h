@@ -47,6 +47,9 @@ class ImportTest : public CarrovanTest {
   // with "<dir>", a link with "-> target".
   static std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder);
 
+  // The box that names the archive's links not taken, members as the box joins them.
+  static std::string LinksNotTaken(const std::string& members);
+
   // Lines of the message boxes shown, without the dialogs.
   std::vector<std::string> MessageLines() const;
 

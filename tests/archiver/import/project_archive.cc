@@ -112,7 +112,7 @@ fs::path ProjectArchive::Pack(ArchiveKind kind, const std::string& base_name,
 
 fs::path ProjectArchive::PackForeign(const std::string& maker, ArchiveKind kind) const {
   const fs::path archive = work_ / (maker + ArchiveExtension(kind));
-  if (RunIn(work_, {"python3", QORV_FOREIGN_ARCHIVES, maker, archive.string()}) != 0) {
+  if (RunIn(work_, {"/usr/bin/python3", QORV_FOREIGN_ARCHIVES, maker, archive.string()}) != 0) {
     throw std::runtime_error("cannot write " + archive.string());
   }
   return archive;

@@ -320,7 +320,9 @@ TEST_P(ImportKindTest, LinksInTheArchiveAreNeverPlacedNorFollowed) {
 
   Import(archive.Pack(GetParam(), "links"));
 
-  EXPECT_EQ(MessageLines(), (std::vector<std::string>{kDone}));
+  EXPECT_EQ(MessageLines(),
+            (std::vector<std::string>{
+                LinksNotTaken("ddfs/Secret.xml, icons/outside, images, project/Gala.stg"), kDone}));
   EXPECT_EQ(ReadFile(HostFolder() / "Devices/Spot.xml"), "spot");
   EXPECT_FALSE(fs::exists(fs::symlink_status(HostFolder() / "Devices/Secret.xml")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(HostFolder() / "Devices/Icons/outside")));
@@ -328,6 +330,43 @@ TEST_P(ImportKindTest, LinksInTheArchiveAreNeverPlacedNorFollowed) {
             R"(C:\Program Files\Quorvane\Plugins\..\Resources\Stage Images\Bühne.png)");
   EXPECT_FALSE(fs::is_symlink(ProjectFolder() / "Gala.stg"));
   EXPECT_EQ(Snapshot(decoy), decoy_before);
+}
+
+// A project that shares a file through a link arrives whole; a link that names no file of
+// the archive (dangling, a folder, another link, itself) is named, never followed.
+TEST_P(ImportKindTest, LinksToFilesOfTheArchiveArriveAsCopiesAndTheOthersAreNamed) {
+  archive.Add("stgimage/Gartenbühne.png", "image");
+  archive.AddLink("images/Bühne.png", "../stgimage/Gartenbühne.png");
+  archive.Add("project/Sommerfest.cues", "cues");
+  archive.AddLink("project/Alt.cues", "Sommerfest.cues");
+  archive.Add("ddfs/Spot.xml", "spot");
+  archive.AddLink("ddfs/Dangling.xml", "Missing.xml");
+  archive.AddLink("ddfs/Folder.xml", "../icons");
+  archive.Add("icons/spot.png", "icon");
+  archive.AddLink("ddfs/Through.xml", "Folder.xml/spot.png");
+  archive.AddLink("ddfs/Chain.xml", "../images/Bühne.png");
+  archive.AddLink("ddfs/Loop.xml", "Loop.xml");
+  archive.AddLink("ddfs/Ping.xml", "Pong.xml");
+  archive.AddLink("ddfs/Pong.xml", "Ping.xml");
+
+  Import(archive.Pack(GetParam(), "shared"));
+
+  EXPECT_EQ(MessageLines(), (std::vector<std::string>{
+                                LinksNotTaken("ddfs/Chain.xml, ddfs/Dangling.xml, ddfs/Folder.xml, "
+                                              "ddfs/Loop.xml, ddfs/Ping.xml, ddfs/Pong.xml, "
+                                              "ddfs/Through.xml"),
+                                kDone}));
+  EXPECT_EQ(ReadFile(HostFolder() / "Devices/Images/Bühne.png"), "image");
+  EXPECT_EQ(ReadFile(HostFolder() / "Resources/Stage Images/Gartenbühne.png"), "image");
+  EXPECT_EQ(ReadFile(ProjectFolder() / "Alt.cues"), "cues");
+  EXPECT_EQ(ReadFile(ProjectFolder() / "Sommerfest.cues"), "cues");
+  EXPECT_FALSE(fs::is_symlink(ProjectFolder() / "Alt.cues"));
+  std::vector<std::string> devices;
+  for (const fs::directory_entry& entry : fs::directory_iterator(HostFolder() / "Devices")) {
+    if (entry.is_regular_file()) devices.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(devices, std::vector<std::string>{"Spot.xml"});
+  EXPECT_FALSE(fs::exists(StagingFolder()));
 }
 
 TEST_P(ImportKindTest, MembersNamedOutsideTheStagingFolderAreRefusedByTheUnpacker) {

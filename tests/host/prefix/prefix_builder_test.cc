@@ -11,6 +11,7 @@
 #include "host/prefix/host_layout.h"
 #include "platform/files/winpath.h"
 #include "platform/processes/environ.h"
+#include "platform/zip/utf8_name_flags.h"
 #include "tests/host/host_test_support.h"
 
 namespace qorv::host::testing {
@@ -20,15 +21,25 @@ namespace fs = std::filesystem;
 
 class PrefixBuilderTest : public PrefixTest {
  protected:
-  // Two plug-in files and a stand-in cmd.exe, made for the test, and one missing plug-in.
+  // Two plug-in files, a stand-in cmd.exe and zip.exe, made for the test, and one missing
+  // plug-in.
   InstallablePrograms Programs() const {
     for (const char* name : {"Alpha.dll", "Beta.dll", "cmd.exe", "libshared.so"}) {
       std::ofstream(work() / name) << "built " << name;
     }
-    fs::permissions(work() / "cmd.exe", fs::perms::owner_exec, fs::perm_options::add);
+    WriteZip("built");
+    for (const char* program : {"cmd.exe", "zip.exe"}) {
+      fs::permissions(work() / program, fs::perms::owner_exec, fs::perm_options::add);
+    }
     return {{work() / "Alpha.dll", work() / "Missing.dll", work() / "Beta.dll"},
             work() / "cmd.exe",
-            {work() / "libshared.so"}};
+            {work() / "libshared.so"},
+            work() / "zip.exe"};
+  }
+
+  // A zip.exe of the build, named as the stand-in names itself.
+  void WriteZip(const std::string& kind) const {
+    std::ofstream(work() / "zip.exe") << kind << " " << platform::zip::kStandInName;
   }
 
   static fs::path Host(std::string_view windows_path) {
@@ -66,7 +77,12 @@ TEST_F(PrefixBuilderTest, InstallsTheBuiltProgramsAndSkipsMissingOnes) {
   const fs::path cmd = Host("C:\\windows\\system32\\cmd.exe");
   EXPECT_EQ(ReadHostFile(cmd), "built cmd.exe");
   EXPECT_NE(fs::status(cmd).permissions() & fs::perms::owner_exec, fs::perms::none);
-  for (const char* beside : {"Program Files/Quorvane/Plugins", "windows/system32"}) {
+  const fs::path zip = Host(Join(kToolFolder, "zip.exe"));
+  EXPECT_FALSE(fs::is_symlink(zip));
+  EXPECT_EQ(ReadHostFile(zip), "built " + std::string(platform::zip::kStandInName));
+  EXPECT_NE(fs::status(zip).permissions() & fs::perms::owner_exec, fs::perms::none);
+  for (const char* beside :
+       {"Program Files/Quorvane/Plugins", "windows/system32", "Program Files/GnuWin32/bin"}) {
     EXPECT_EQ(ReadHostFile(prefix() / "drive_c" / beside / "libshared.so"), "built libshared.so")
         << beside;
   }
@@ -84,8 +100,11 @@ TEST_F(PrefixBuilderTest, MarksEveryInstalledPluginActiveInTheUserSettings) {
             "C:\\ProgramData\\Fennoria\\Quorvane\\Qorv_Machine_Settings.ini");
 }
 
+// A build without the stand-in zip.exe links the machine's zip, as it links the other tools.
 TEST_F(PrefixBuilderTest, LinksTheToolProgramsToTheMachinesOwn) {
-  PrefixBuilder(Programs()).Build();
+  InstallablePrograms programs = Programs();
+  programs.zip.clear();
+  PrefixBuilder(programs).Build();
   const struct {
     const char* exe;
     const char* native;
@@ -103,8 +122,11 @@ TEST_F(PrefixBuilderTest, BuildingAgainstAnExistingPrefixBringsItUpToDate) {
   const InstallablePrograms programs = Programs();
   PrefixBuilder(programs).Build();
   std::ofstream(work() / "Alpha.dll") << "rebuilt";
+  WriteZip("rebuilt");
   EXPECT_NO_THROW(PrefixBuilder(programs).Build());
   EXPECT_EQ(ReadWindowsFile(PluginFile("Alpha")), "rebuilt");
+  EXPECT_EQ(ReadWindowsFile(Join(kToolFolder, "zip.exe")),
+            "rebuilt " + std::string(platform::zip::kStandInName));
   EXPECT_EQ(IniValue(UserSettingsFile(), "Plugins\\Alpha.dll", "Active"), "1");
 }
 

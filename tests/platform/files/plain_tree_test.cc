@@ -267,6 +267,31 @@ TEST_F(PlainTreeTest, NamesThatAreNotUtf8AreReadAsTheAnsiCodePage) {
                              {"music/Bühne €/Straße/Gerät.wav", "nested"}}));
 }
 
+// Decomposed names, as macOS writes them, become composed, as every other tool writes them;
+// folders of one name once composed and ignoring case merge; a file whose composed name is
+// taken stays as it is, like a twin in the ANSI code page.
+TEST_F(PlainTreeTest, DecomposedNamesAreComposedAndTheirTwinsMerge) {
+  Plant({{"stgimage/Gartenbu\u0308hne.png", "image"},
+         {"music/Bu\u0308hne/a.wav", "a"},
+         {"music/Bühne/b.wav", "b"},
+         {"music/BU\u0308HNE/c.wav", "c"},
+         {"ddfs/Gru\u0308n.xml", "decomposed twin"},
+         {"ddfs/Grün.xml", "composed twin"}});
+
+  EXPECT_TRUE(MakePlain(root_));
+
+  EXPECT_EQ(Entries(), (Tree{{"ddfs", kFolder},
+                             {"ddfs/Gru\u0308n.xml", "decomposed twin"},
+                             {"ddfs/Grün.xml", "composed twin"},
+                             {"music", kFolder},
+                             {"music/BÜHNE", kFolder},
+                             {"music/BÜHNE/a.wav", "a"},
+                             {"music/BÜHNE/b.wav", "b"},
+                             {"music/BÜHNE/c.wav", "c"},
+                             {"stgimage", kFolder},
+                             {"stgimage/Gartenbühne.png", "image"}}));
+}
+
 // A folder chain deeper than the descriptors the process may hold.
 TEST_F(PlainTreeTest, NameRepairAtADepthBeyondTheDescriptors) {
   fs::path deepest = root_;

@@ -1,9 +1,12 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "contract/import_backup_layout.h"
 #include "host/dmx_in/dmx_input.h"
 #include "host/gui/gui_command.h"
 #include "host/gui/host_window.h"
@@ -89,6 +92,74 @@ TEST_F(DesktopHostTest, TheFadersStartAtTheMediaDeviceAndSetTheirChannels) {
   EXPECT_EQ(session.helper().dmx().Value(kStart), 0);
   EXPECT_EQ(window.status(), "");
   Screenshot(window, "qorv-host");
+}
+
+// A backup as an import leaves it: the device it replaced kept under its full path, a new
+// device it placed, both listed.
+void WriteBackupOfAnImport() {
+  using qorv::testing::ScratchPrefix;
+  namespace backup = import_backup;
+  const std::string spot = std::string(host::kDeviceFolder) + "\\Spot.xml";
+  const std::string added = std::string(host::kDeviceFolder) + "\\Neu.xml";
+  const std::filesystem::path folder =
+      platform::winpath::ToHost(std::string(host::kPluginFolder) + "\\Sicherung\\20261213-141502");
+  ScratchPrefix::Write(platform::winpath::ToHost(spot), "their spot");
+  ScratchPrefix::Write(platform::winpath::ToHost(added), "their new device");
+  ScratchPrefix::Write(folder / "C/Program Files/Quorvane/Devices/Spot.xml", "own spot");
+  const std::optional<backup::PlacedFile> placed =
+      backup::PlacedFileAt(platform::winpath::ToHost(added), added);
+  ASSERT_TRUE(placed);
+  ScratchPrefix::Write(
+      folder / "Inhalt.txt",
+      backup::FormatContents({{backup::Change::kReplaced, spot}, {backup::Change::kAdded, added}}));
+  ScratchPrefix::Write(folder / "Angelegt.txt", backup::FormatMade({{}, {*placed}}));
+}
+
+// "Letzten Import zurücknehmen …" asks first: "Nein" changes nothing; "Ja" takes the import
+// back and says what came of it.
+TEST_F(DesktopHostTest, TheLastImportIsTakenBackAfterTheUserAgrees) {
+  WriteBackupOfAnImport();
+  host::HostSession session([](const std::string&) {});
+  platform::ui::SetBackend(&desktop());
+  host::gui::HostWindow window(session, desktop());
+  window.show();
+  DesktopDriver::Settle();
+  ExpectCaptionsFit(window);
+  const std::filesystem::path spot =
+      platform::winpath::ToHost(std::string(host::kDeviceFolder) + "\\Spot.xml");
+
+  auto declined =
+      DesktopDriver::OnNextModal([](Fl_Window& box) { DesktopDriver::ClickButton(box, "Nein"); });
+  DesktopDriver::Click(window.take_back_import_button());
+
+  EXPECT_EQ(declined->title, "Letzten Import zurücknehmen");
+  EXPECT_EQ(declined->buttons, (std::vector<std::string>{"Ja", "Nein"}));
+  EXPECT_EQ(qorv::testing::ScratchPrefix::Read(spot), "their spot");
+
+  std::shared_ptr<DesktopDriver::ModalSeen> outcome;
+  auto agreed = DesktopDriver::OnNextModal([&](Fl_Window& box) {
+    Screenshot(box, "take-back-question");
+    DesktopDriver::ClickButton(box, "Ja");
+    outcome = DesktopDriver::OnNextModal([](Fl_Window& shown) {
+      Screenshot(shown, "take-back-outcome");
+      DesktopDriver::ClickButton(shown, "OK");
+    });
+  });
+  DesktopDriver::Click(window.take_back_import_button());
+
+  EXPECT_TRUE(agreed->opened);
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_EQ(outcome->title, "Letzten Import zurücknehmen");
+  EXPECT_THAT(outcome->boxes,
+              ::testing::Contains("Der letzte Import ist zurückgenommen. Zurückgelegt: 1, "
+                                  "entfernt: 1."));
+  EXPECT_EQ(qorv::testing::ScratchPrefix::Read(spot), "own spot");
+  EXPECT_FALSE(std::filesystem::exists(
+      platform::winpath::ToHost(std::string(host::kDeviceFolder) + "\\Neu.xml")));
+  EXPECT_FALSE(std::filesystem::exists(
+      platform::winpath::ToHost(std::string(host::kPluginFolder) + "\\Sicherung")));
+  EXPECT_EQ(window.status(), "");
+  Screenshot(window, "qorv-host-take-back");
 }
 
 // Frames from OLA move the faders of their channels, across the border of two universes;
