@@ -164,6 +164,20 @@ Tree TreeOf(const std::filesystem::path& root) {
   return tree;
 }
 
+namespace {
+
+// The system's program of that name: a bare name is looked for in /usr/bin, then /bin, never
+// through the caller's PATH, where another Python or tar may come first.
+std::string SystemProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  for (const char* folder : {"/usr/bin/", "/bin/"}) {
+    if (access((folder + name).c_str(), X_OK) == 0) return folder + name;
+  }
+  return name;
+}
+
+}  // namespace
+
 int RunTool(std::vector<std::string> words) {
   std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
   for (std::string& entry : platform::child_locale::ChildEnvironmentEntries(words.front())) {
@@ -175,7 +189,9 @@ int RunTool(std::vector<std::string> words) {
   argv.push_back(nullptr);
   envp.push_back(nullptr);
   pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  const std::string program = SystemProgram(words.front());
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+    return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

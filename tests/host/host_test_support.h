@@ -82,8 +82,9 @@ inline constexpr const char* kDirectory = "<folder>";
 using Tree = std::map<std::string, std::string>;
 Tree TreeOf(const std::filesystem::path& root);
 
-// Runs a program of the machine in the locale the prefix (QORV_PREFIX) gives that program, as
-// the prefix's tools run; its exit status.
+// Runs a program of the machine (a bare name from /usr/bin or /bin, whatever the caller's PATH
+// says) in the locale the prefix (QORV_PREFIX) gives that program, as the prefix's tools run;
+// its exit status.
 int RunTool(std::vector<std::string> words);
 
 }  // namespace qorv::host::testing

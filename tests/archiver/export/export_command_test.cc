@@ -3,6 +3,8 @@
 #include "archiver/export/export_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -14,14 +16,17 @@
 #include "host/objects/project.h"
 #include "host/prefix/built_programs.h"
 #include "host/prefix/example_builder.h"
+#include "host/prefix/host_files.h"
 #include "host/prefix/host_layout.h"
 #include "host/prefix/prefix_builder.h"
+#include "host/prefix/track_list.h"
 #include "platform/files/profile.h"
 #include "platform/files/winpath.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/form.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/scripted_ui.h"
+#include "platform/unique_fd.h"
 #include "tests/host/host_test_support.h"
 
 namespace qorv::carrovan {
@@ -104,6 +109,33 @@ TEST_F(ExportCommandTest, MusicTheArchiveLacksIsAWarningToAcknowledge) {
   EXPECT_EQ(boxes.front().title, "Musik fehlt");
   EXPECT_EQ(boxes.front().style, ui::kOkOnly | ui::kExclamation);
   EXPECT_EQ(boxes.back().text, "Exportieren abgeschlossen");
+}
+
+// A track list may name one file a hundred thousand times: its bytes are read once, and the
+// archive holds it.
+TEST_F(ExportCommandTest, AFileTheTrackListNamesAHundredThousandTimesIsCopiedOnce) {
+  const std::string song = R"(C:\Musik\Oft.wav)";
+  host::WriteBytes(song, "oft");
+  host::WriteBytes(host::ExampleProjectBase() + ".TrackList",
+                   host::EncodeTrackList(std::vector<host::Track>(100'000, {"Titel", song, 250})));
+  const platform::UniqueFd opens(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  ASSERT_GE(inotify_add_watch(opens.get(), platform::winpath::ToHost(song).c_str(), IN_OPEN), 0);
+  ui_.QueueFileAnswer(R"(C:\users\Sommerfest.zip)");
+
+  window_->cmdExport.UserClick();
+
+  int opened = 0;
+  alignas(inotify_event) char events[64 * sizeof(inotify_event)];
+  for (ssize_t got; (got = read(opens.get(), events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->mask & IN_OPEN) ++opened;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  EXPECT_EQ(opened, 1);
+  ASSERT_EQ(Records("msgbox").size(), 1u);
+  EXPECT_EQ(Records("msgbox").front().text, "Exportieren abgeschlossen");
 }
 
 }  // namespace

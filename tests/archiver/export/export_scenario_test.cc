@@ -123,17 +123,23 @@ const Reader kReaders[] = {
      }},
 };
 
-// A show with umlauts in its music's names, a track whose file is missing and two tracks of
-// one name (ignoring case) from different folders: the one copied last stays, and one box
-// names what the archive lacks, as the track list spells it.
+// A show with umlauts in its music's names, a track whose file is missing (named first and
+// again later), a file named in two spellings, two tracks of one name (ignoring case) from
+// different folders and one of that name on a drive the installation lacks: the one copied
+// last stays, and one box names what the archive lacks, each once as the track list spells
+// it. A later file whose copy fails half way (its read fails) takes the earlier one of its
+// name with it: both are named.
 TEST_P(ArchiveKindTest, MusicTheArchiveLacksIsNamedOnceBeforeTheCompletion) {
   WriteBytes(R"(C:\Musik\A\Song.wav)", "song from A");
   WriteBytes(R"(C:\Musik\B\song.WAV)", "song from B");
   WriteBytes(R"(C:\Musik\Bühne\Kühl.wav)", "kühl");
-  const std::vector<std::string> files{R"(.\Musik\Einlass.wav)",     R"(..\..\Musik\Walzer.wav)",
-                                       R"(C:\Musik\Frühling.wav)",   R"(C:\Musik\Finale.wav)",
-                                       R"(C:\Musik\Fehlt.wav)",      R"(C:\Musik\A\Song.wav)",
-                                       R"(C:\Musik\Bühne\Kühl.wav)", R"(C:\Musik\B\song.WAV)"};
+  WriteBytes(R"(C:\Musik\mem)", "overwritten by a copy that fails");
+  const std::vector<std::string> files{
+      R"(C:\Musik\Fehlt.wav)",      R"(.\Musik\Einlass.wav)",   R"(..\..\Musik\Walzer.wav)",
+      R"(C:\Musik\Frühling.wav)",   R"(C:\Musik\Finale.wav)",   R"(C:\Musik\A\Song.wav)",
+      R"(C:\Musik\Bühne\Kühl.wav)", R"(C:\MUSIK\Frühling.wav)", R"(C:\Musik\B\song.WAV)",
+      R"(C:\Musik\Fehlt.wav)",      R"(C:\Musik\mem)",          R"(Z:\proc\self\mem)",
+      R"(Q:\Musik\song.wav)"};
   std::vector<Track> tracks;
   std::string tracks_conf;
   for (const std::string& file : files) {
@@ -152,7 +158,7 @@ TEST_P(ArchiveKindTest, MusicTheArchiveLacksIsNamedOnceBeforeTheCompletion) {
   EXPECT_EQ(
       boxes,
       (std::vector<std::string>{
-          R"(msgbox "Musik fehlt" "Folgende Musikdateien sind nicht im Archiv: C:\Musik\Fehlt.wav, C:\Musik\A\Song.wav" -> ok)",
+          R"(msgbox "Musik fehlt" "Folgende Musikdateien sind nicht im Archiv: C:\Musik\Fehlt.wav, C:\Musik\A\Song.wav, C:\Musik\mem, Z:\proc\self\mem, Q:\Musik\song.wav" -> ok)",
           kDone}));
   const Tree members = Unpack(archive);
   EXPECT_EQ(members.at("etc/tracks.conf"), tracks_conf);

@@ -5,7 +5,8 @@ foreign_archives.py KIND ARCHIVE
   pax     a pax .tar.bz2 by Python's tarfile: UTF-8 names in pax headers
   gnutar  a .tar.bz2 by GNU tar: the names' UTF-8 bytes raw in the headers
   ansitar a .tar.bz2 as older Windows tools write it: names in the ANSI code page 1252 raw in
-          the headers, a character 1252 lacks written as "?"
+          the headers, a character 1252 lacks written as "?", compressed at the fastest
+          setting (blocks of 100 kB: the stream begins "BZh1")
   utf8zip a .zip by Python's zipfile: UTF-8 names, the UTF-8 flag set
   oemzip  a .zip as older Windows tools write it: made on FAT, names in the OEM code page
           850 without the UTF-8 flag, a character 850 lacks written as "?"
@@ -83,7 +84,7 @@ def gnutar(path):
 
 
 def ansitar(path):
-    write_tar(path, format=tarfile.USTAR_FORMAT, encoding="cp1252", errors="replace")
+    write_tar(path, format=tarfile.USTAR_FORMAT, encoding="cp1252", errors="replace", compresslevel=1)
 
 
 def write_zip(path, form=lambda name: name):

@@ -173,13 +173,13 @@ fs::path Encrypted(const Crafting& c) {
   ScratchPrefix::Write(folder / "ddfs/Spot.xml", "secret spot");
   const fs::path zip = folder / "encrypted.zip";
   const std::string pack =
-      "cd '" + folder.string() + "' && zip -q -P geheim encrypted.zip ddfs/Spot.xml";
+      "cd '" + folder.string() + "' && /usr/bin/zip -q -P geheim encrypted.zip ddfs/Spot.xml";
   if (std::system(pack.c_str()) != 0) return {};
   if (c.kind == ArchiveKind::kZip) return zip;
   // bsdtar reads a zip inside a bzip2 stream as readily as a tar.
   const fs::path bz2 = folder / "encrypted.tar.bz2";
-  if (std::system(("bzip2 -c '" + zip.string() + "' > '" + bz2.string() + "'").c_str()) != 0)
-    return {};
+  const std::string compress = "/usr/bin/bzip2 -c '" + zip.string() + "' > '" + bz2.string() + "'";
+  if (std::system(compress.c_str()) != 0) return {};
   return bz2;
 }
 

@@ -17,9 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace layout = archive_layout;
 
-// Runs the program with its arguments in `folder`, without a shell, in the locale the
-// prefix gives that program, so that the unpacker reads names as the packer wrote them;
-// its exit status.
+// Runs the system's program of that name (found in /usr/bin or /bin, whatever the caller's
+// PATH puts first) with its arguments in `folder`, without a shell, in the locale the prefix
+// gives that program, so that the unpacker reads names as the packer wrote them; its exit
+// status.
 int RunIn(const fs::path& folder, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -29,6 +30,7 @@ int RunIn(const fs::path& folder, const std::vector<std::string>& arguments) {
   pid_t pid = fork();
   if (pid == 0) {
     for (std::string& entry : locale) putenv(entry.data());
+    setenv("PATH", "/usr/bin:/bin", 1);
     if (chdir(folder.c_str()) == 0) execvp(argv[0], argv.data());
     _exit(127);
   }

@@ -17,6 +17,7 @@
 #include "platform/processes/environ.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/msgbox.h"
+#include "tests/archiver/import/crafted_tar.h"
 #include "tests/archiver/import/import_fixture.h"
 #include "tests/platform/crafted_tree.h"
 #include "tests/platform/read_only_mount.h"
@@ -132,6 +133,11 @@ TEST_F(ImportTest, ArchiveThatCannotBeUnpackedIsReportedAndNothingIsPlaced) {
     const char* name;
     const char* file_name;  // in the work folder
     const char* bsdtar_path;
+    std::string bytes = "BZh9 this is not an archive";
+  };
+  // A plain tar that bsdtar would read, beginning as a bzip2 stream does but for the digit.
+  const auto plain_tar_starting = [](const char* first_member) {
+    return UstarArchive({{first_member, "notes"}, {"ddfs/Left.xml", "from the plain tar"}});
   };
   const Case cases[] = {
       {"damaged tar.bz2", "damaged.tar.bz2", R"(Z:\usr\bin\bsdtar)"},
@@ -139,11 +145,16 @@ TEST_F(ImportTest, ArchiveThatCannotBeUnpackedIsReportedAndNothingIsPlaced) {
       {"neither bz2 nor zip", "Gala.rar", R"(Z:\usr\bin\bsdtar)"},
       {"no extension at all", "Gala", R"(Z:\usr\bin\bsdtar)"},
       {"unpacker that does not start", "damaged.tar.bz2", R"(C:\missing\bsdtar.exe)"},
+      {"plain tar named BZh0", "plain.tar.bz2", R"(Z:\usr\bin\bsdtar)",
+       plain_tar_starting("BZh0 notes.txt")},
+      {"plain tar named BZh:", "plain.tar.bz2", R"(Z:\usr\bin\bsdtar)",
+       plain_tar_starting("BZh: notes.txt")},
+      {"only the magic", "short.tar.bz2", R"(Z:\usr\bin\bsdtar)", "BZh"},
   };
   for (const Case& c : cases) {
     Store("Paths", "bsdtar", c.bsdtar_path);
     const fs::path file = prefix.folder() / "work" / c.file_name;
-    ScratchPrefix::Write(file, "BZh9 this is not an archive");
+    ScratchPrefix::Write(file, c.bytes);
     ScratchPrefix::Write(StagingFolder() / "ddfs/Left.xml", "left by an earlier run");
     lines.clear();
 
@@ -402,7 +413,9 @@ TEST_F(ImportTest, NamesInSettingsIniNeverWriteOutsideTheStagedProjectFolder) {
   const Case cases[] = {
       {R"(..\..\..\..\..\decoy\victim)", "Bühne.png", not_placed, "<missing>"},
       {"Z:" + decoy.string() + "/victim", "Bühne.png", not_placed, "<missing>"},
+      {"..", "Bühne.png", not_placed, "<missing>"},
       {"Gala", R"(..\..\..\..\..\decoy\victim.png)", kDone, "as exported"},
+      {"Gala", "..", kDone, "as exported"},
   };
   for (const Case& c : cases) {
     archive.Add("project/Gala.stg", "[General]\r\nBackground=as exported\r\n");
@@ -492,6 +505,7 @@ TEST_F(ImportTest, MusicGoesToTheChosenFolderOrElseTheDocumentsFolder) {
   const Case cases[] = {
       {"1", R"(C:\Musik\Gala)", true, prefix.drive_c() / "Musik/Gala"},
       {"1", std::nullopt, true, documents},
+      {"1", "", true, documents},
       {"0", std::nullopt, false, documents},
       {"yes", R"(C:\Musik\Gala)", false, documents},
       {nullptr, R"(C:\Musik\Gala)", true, prefix.drive_c() / "Musik/Gala"},

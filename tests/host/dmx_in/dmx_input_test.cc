@@ -122,12 +122,13 @@ class DmxInputTest : public PrefixTest {
 struct CueStep {
   std::string statement;  // run before the frame, when not empty
   Frame frame;            // channel and value, changed from the universe's previous frame
-  std::string bytes;      // what the server receives for the frame, exactly
+  std::string bytes;      // what the server receives for the statement and the frame, exactly
 };
 
 // Each frame is handed on as a whole, its changed channels in channel order: the seek
-// pair computes the position from both new bytes. The steps that send nothing are followed
-// by one that does, so anything sent by mistake shows up in front of its bytes.
+// pair computes the position from both new bytes. A desk value equal to the one set by hand
+// sends nothing again. The steps that send nothing are followed by one that does, so
+// anything sent by mistake shows up in front of its bytes.
 TEST_F(DmxInputTest, FramesFromOlaPlayACueListOnTheMediaRemote) {
   TakeDmx({{1, daemon_.port()}});
   ASSERT_TRUE(Registered()) << daemon_.Log();
@@ -138,6 +139,7 @@ TEST_F(DmxInputTest, FramesFromOlaPlayACueListOnTheMediaRemote) {
       {"", {{102, 3}}, ""},
       {"", {{101, 40}}, "load  3|"},
       {"", {{101, 60}}, "play|"},
+      {"dmx 101 90", {{101, 90}}, "show|"},
       {"", {}, ""},  // the same frame again
       {"", {{101, 128}}, "seek  0|"},
       {"", {{103, 128}, {104, 4}}, "seek  5001|seek  5001|"},
@@ -161,6 +163,44 @@ TEST_F(DmxInputTest, FramesFromOlaPlayACueListOnTheMediaRemote) {
   EXPECT_EQ(reported_,
             (std::vector<std::string>{"dmx-in: universe 1 of OLA on 127.0.0.1:" +
                                       std::to_string(daemon_.port()) + " feeds channels 1-512"}));
+}
+
+// A desk faster than the host sends frames that wait together in the host's socket: each is
+// handed on whole and in turn, "load" then "play" sends both, also when both arrive while
+// the media remote lets messages run after its sends for an earlier frame, and such frames
+// wait until that frame is done.
+TEST_F(DmxInputTest, FramesThatArriveTogetherAreHandedOnOneAfterTheOther) {
+  TakeDmx({{1, daemon_.port()}});
+  ASSERT_TRUE(Registered());
+  PlayMediaRemoteFrom(101);
+  OlaSender desk(daemon_.port());
+  ASSERT_TRUE(desk.Send(1, {{102, 3}}));
+  ASSERT_TRUE(PumpUntil([&] { return Value(102) == 3; }));
+  const struct {
+    std::vector<Frame> frames;
+    std::string bytes;
+  } cases[] = {
+      {{{{101, 40}}, {{101, 60}}}, "load  3|play|"},
+      {{{{101, 128}, {103, 128}, {104, 4}}, {{101, 40}}, {{101, 60}}},
+       "seek  0|seek  5001|seek  5001|load  3|play|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    for (const Frame& frame : c.frames) ASSERT_TRUE(desk.Send(1, frame));
+    EXPECT_EQ(Received(c.bytes.size()), c.bytes);
+  }
+  EXPECT_EQ(server_.ReadAvailable(), "");
+}
+
+// A desk that holds a cue when the host starts is seen at once, before anything changes.
+TEST_F(DmxInputTest, TheValuesAUniverseHoldsWhenTakenArriveAtOnce) {
+  PlayMediaRemoteFrom(101);
+  OlaSender desk(daemon_.port());
+  ASSERT_TRUE(desk.Send(1, {{101, 60}}));
+  TakeDmx({{1, daemon_.port()}});
+  ASSERT_TRUE(Registered());
+  EXPECT_EQ(Received(5), "play|");
+  EXPECT_EQ(Value(101), 60);
 }
 
 // A channel set by hand keeps its value until the desk changes that channel.
@@ -242,10 +282,16 @@ TEST_F(DmxInputTest, ADaemonThatStopsAndComesBackIsTakenUpAgain) {
 
   ASSERT_TRUE(daemon_.Start());
   ASSERT_TRUE(Registered());
+  platform::ui::RunFor(2500);  // beyond a retry: once registered, the host stops trying
   OlaSender desk(daemon_.port());
   ASSERT_TRUE(desk.Send(1, {{102, 4}, {101, 40}}));
   EXPECT_EQ(Received(8), "load  4|");
   EXPECT_EQ(std::ranges::count(reported_, stopped), 1);
+  EXPECT_EQ(std::ranges::count_if(
+                reported_,
+                [](const std::string& line) { return line.ends_with(" feeds channels 1-512"); }),
+            2)
+      << "registered at the start and once after the restart";
 }
 
 // What the tests start must not reach beyond the loopback interface: every socket the
@@ -253,7 +299,7 @@ TEST_F(DmxInputTest, ADaemonThatStopsAndComesBackIsTakenUpAgain) {
 TEST(OlaDaemonTest, TheTestsDaemonListensOnTheLoopbackInterfaceOnly) {
   OlaDaemon daemon(FreeLoopbackPort());
   ASSERT_TRUE(daemon.running()) << daemon.Log();
-  const std::string listed = RunQuietly("ss -H -tuapn");
+  const std::string listed = RunQuietly("/usr/bin/ss -H -tuapn");
   const std::string owner = "pid=" + std::to_string(daemon.pid()) + ",";
   std::vector<std::string> sockets;
   for (const std::string& line : Lines(listed)) {

@@ -3,8 +3,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <ola/Callback.h>
+#include <ola/Clock.h>
 #include <ola/DmxBuffer.h>
-#include <ola/client/StreamingClient.h>
+#include <ola/client/ClientArgs.h>
+#include <ola/client/OlaClient.h>
+#include <ola/io/SelectServer.h>
+#include <ola/network/SocketAddress.h>
+#include <ola/network/TCPSocket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -15,7 +21,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -100,9 +109,9 @@ class OlaDaemon {
   bool Start() {
     std::vector<std::string> words;
     if (geteuid() == 0) {
-      words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      words = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
-    words.insert(words.end(), {"olad", "-c", config_.string(), "--no-http",
+    words.insert(words.end(), {"/usr/bin/olad", "-c", config_.string(), "--no-http",
                                "--no-register-with-dns-sd", "-r", std::to_string(port_)});
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -165,36 +174,65 @@ class OlaDaemon {
 
 // A second OLA client, as a desk's input would be: it sends whole frames of 512 channels to
 // the daemon at `port`, each frame the previous one of its universe with some channels
-// changed.
+// changed. A send returns once the daemon has taken the frame, and the daemon has then
+// written it to every client registered for the universe: frames sent one after the other
+// wait together in the host's socket until the host reads.
 class OlaSender {
  public:
-  explicit OlaSender(uint16_t port) : client_(Options(port)) { set_up_ = client_.Setup(); }
+  explicit OlaSender(uint16_t port)
+      : socket_(ola::network::TCPSocket::Connect(
+            ola::network::IPV4SocketAddress(ola::network::IPV4Address::Loopback(), port))) {
+    if (!socket_) return;
+    client_ = std::make_unique<ola::client::OlaClient>(socket_.get());
+    set_up_ = client_->Setup() && select_.AddReadDescriptor(socket_.get());
+  }
+  ~OlaSender() {
+    if (set_up_) select_.RemoveReadDescriptor(socket_.get());
+    if (client_) client_->Stop();
+  }
+  OlaSender(const OlaSender&) = delete;
+  OlaSender& operator=(const OlaSender&) = delete;
 
   bool set_up() const { return set_up_; }
 
-  // Channels count from 1 within the universe.
+  // Channels count from 1 within the universe. The first frame of a universe makes the
+  // universe, as the desk's input port patched to it does. False when the daemon refuses the
+  // frame or does not answer within five seconds.
   bool Send(uint32_t universe, const std::vector<std::pair<int, uint8_t>>& changes) {
-    ola::DmxBuffer& frame = Frame(universe);
-    for (const auto& [channel, value] : changes) frame.SetChannel(channel - 1, value);
-    return client_.SendDmx(universe, frame);
+    if (!set_up_) return false;
+    auto [frame, added] = frames_.try_emplace(universe);
+    if (added) {
+      frame->second.Blackout();
+      if (!Answered([&](ola::client::SetCallback* answer) {
+            client_->RegisterUniverse(universe, ola::client::REGISTER, answer);
+          })) {
+        return false;
+      }
+    }
+    for (const auto& [channel, value] : changes) frame->second.SetChannel(channel - 1, value);
+    return Answered([&](ola::client::SetCallback* answer) {
+      client_->SendDMX(universe, frame->second, ola::client::SendDMXArgs(answer));
+    });
   }
 
  private:
-  static ola::client::StreamingClient::Options Options(uint16_t port) {
-    ola::client::StreamingClient::Options options;
-    options.auto_start = false;
-    options.server_port = port;
-    return options;
+  // Makes the request and serves the client until the daemon answers it; whether it succeeded.
+  bool Answered(const std::function<void(ola::client::SetCallback*)>& request) {
+    answer_.reset();
+    request(ola::NewSingleCallback(this, &OlaSender::TakeAnswer));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!answer_ && std::chrono::steady_clock::now() < deadline) {
+      select_.RunOnce(ola::TimeInterval(0, 50'000));
+    }
+    return answer_.value_or(false);
   }
+  void TakeAnswer(const ola::client::Result& result) { answer_ = result.Success(); }
 
-  ola::DmxBuffer& Frame(uint32_t universe) {
-    auto [found, added] = frames_.try_emplace(universe);
-    if (added) found->second.Blackout();
-    return found->second;
-  }
-
-  ola::client::StreamingClient client_;
+  ola::io::SelectServer select_;
+  std::unique_ptr<ola::network::TCPSocket> socket_;
+  std::unique_ptr<ola::client::OlaClient> client_;
   bool set_up_ = false;
+  std::optional<bool> answer_;
   std::map<uint32_t, ola::DmxBuffer> frames_;
 };
 

@@ -131,6 +131,10 @@ TEST_F(PlainTreeTest, WhatStaysIsPlainFilesAndFoldersOfTheRunningUser) {
   ASSERT_TRUE(testing::SetFileFlags(root_ / "etc/Quorvane.cfg", FS_IMMUTABLE_FL));
   ScratchPrefix::Write(root_ / "images/a.png", "appended");
   ASSERT_TRUE(testing::SetFileFlags(root_ / "images", FS_APPEND_FL | FS_NODUMP_FL));
+  ScratchPrefix::Write(root_ / "icons/Spot.png", "their group");
+  ASSERT_EQ(chown((root_ / "icons/Spot.png").c_str(), geteuid(), kStranger), 0);
+  ScratchPrefix::Write(root_ / "icons/Wash.png", "their owner");
+  ASSERT_EQ(chown((root_ / "icons/Wash.png").c_str(), kStranger, getegid()), 0);
   ScratchPrefix::Write(root_ / "music/a.wav", "closed");
   fs::permissions(root_ / "music/a.wav", fs::perms::none);
   ASSERT_TRUE(testing::MakeFolderChain(root_ / "music", 2600, "deep"));
@@ -149,8 +153,8 @@ TEST_F(PlainTreeTest, WhatStaysIsPlainFilesAndFoldersOfTheRunningUser) {
     EXPECT_EQ(seen.attribute_bytes, 0) << name;
     EXPECT_EQ(seen.flags & (FS_IMMUTABLE_FL | FS_APPEND_FL | FS_NODUMP_FL), 0) << name;
   }
-  // The root, six folders and the chain's 2,600; the seven files.
-  EXPECT_EQ(lister.seen.size(), 1u + 6u + 2600u + 7u) << "every folder and file is still there";
+  // The root, seven folders and the chain's 2,600; the nine files.
+  EXPECT_EQ(lister.seen.size(), 1u + 7u + 2600u + 9u) << "every folder and file is still there";
   EXPECT_EQ(ScratchPrefix::Read(root_ / "plugins/Evil.dll"), "setuid");
   EXPECT_EQ(ScratchPrefix::Read(root_ / "etc/Quorvane.cfg"), "immutable");
   EXPECT_EQ(ScratchPrefix::Read(root_ / "music/a.wav"), "closed");
@@ -174,11 +178,13 @@ TEST_F(PlainTreeTest, HardLinkedFilesBecomeFilesOfTheirOwn) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "ddfs"), fs::directory_iterator()), 2);
 }
 
-// Windows holds "Icons" and "icons" as one folder: everything of both stands in one.
+// Windows holds "Icons" and "icons" as one folder: everything of both stands in one, and of
+// two files whose names differ only in case, one stays.
 TEST_F(PlainTreeTest, FoldersOfOneNameIgnoringCaseBecomeOne) {
   Plant({{"Icons/A.png", "a"},
          {"icons/b.png", "b"},
          {"ICONS/c.png", "c"},
+         {"icons/C.PNG", "C"},
          {"Icons/Sub/x.png", "x"},
          {"icons/sub/y.png", "y"},
          {"icons/SUB/Deeper/z.png", "z"},
@@ -198,28 +204,38 @@ TEST_F(PlainTreeTest, FoldersOfOneNameIgnoringCaseBecomeOne) {
                              {"ICONS/Sub/x.png", "x"},
                              {"ICONS/Sub/y.png", "y"},
                              {"ICONS/b.png", "b"},
-                             {"ICONS/c.png", "c"}}));
+                             {"ICONS/c.png", "C"}}));
 }
 
 // A file and a folder of one name ignoring case cannot both stand: whichever twin folder
-// holds the folder, the folder stays and everything else of both twins arrives.
+// holds the folder, and whatever files of that name come with it, the folder stays and
+// everything else of both twins arrives.
 TEST_F(PlainTreeTest, AFolderOutweighsAFileOfItsNameIgnoringCase) {
-  Plant({{"DDFS/Spot.xml", "spot"},
-         {"DDFS/X.XML/inner.xml", "x folder"},
-         {"DDFS/y.xml", "y file"},
-         {"ddfs/Wash.xml", "wash"},
-         {"ddfs/x.xml", "x file"},
-         {"ddfs/Y.XML/inner.xml", "y folder"}});
+  Tree planted{{"DDFS/Spot.xml", "spot"}, {"DDFS/X.XML/inner.xml", "x folder"},
+               {"DDFS/y.xml", "y file"},  {"ddfs/Wash.xml", "wash"},
+               {"ddfs/x.xml", "x file"},  {"ddfs/Y.XML/inner.xml", "y folder"}};
+  Tree expected{{"DDFS", kFolder},
+                {"DDFS/Spot.xml", "spot"},
+                {"DDFS/Wash.xml", "wash"},
+                {"DDFS/X.XML", kFolder},
+                {"DDFS/X.XML/inner.xml", "x folder"},
+                {"DDFS/Y.XML", kFolder},
+                {"DDFS/Y.XML/inner.xml", "y folder"}};
+  // A twin holding a folder and a file of one name beside a file of it in the other: the
+  // folder stays whichever of the two the folder lists first (several, as the file system
+  // lists them in an order of its own).
+  for (const std::string name : {"q", "r", "s", "t", "u", "v"}) {
+    planted["DDFS/" + name + ".xml"] = "file";
+    planted["ddfs/" + name + ".XmL"] = "second file";
+    planted["ddfs/" + name + ".XML/inner.xml"] = "folder";
+    expected["DDFS/" + name + ".XML"] = kFolder;
+    expected["DDFS/" + name + ".XML/inner.xml"] = "folder";
+  }
+  Plant(planted);
 
   EXPECT_TRUE(MakePlain(root_));
 
-  EXPECT_EQ(Entries(), (Tree{{"DDFS", kFolder},
-                             {"DDFS/Spot.xml", "spot"},
-                             {"DDFS/Wash.xml", "wash"},
-                             {"DDFS/X.XML", kFolder},
-                             {"DDFS/X.XML/inner.xml", "x folder"},
-                             {"DDFS/Y.XML", kFolder},
-                             {"DDFS/Y.XML/inner.xml", "y folder"}}));
+  EXPECT_EQ(Entries(), expected);
 }
 
 // Names as unpackers leave them: bytes of the ANSI code page (a Windows tar, or unzip's

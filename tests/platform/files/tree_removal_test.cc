@@ -1,9 +1,12 @@
 #include "platform/files/tree_removal.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -22,9 +25,11 @@ using testing::ScratchPrefix;
 struct Tree {
   const char* name;
   void (*make)(const fs::path& root, const fs::path& outside);
+  // Removed by an unprivileged user who owns the tree: root would pass over its modes. The
+  // flags bind root too, so the other cases hold as any user.
+  bool as_owner = false;
 };
 
-// The flags and modes bind root too, so these cases hold as any user.
 const Tree kTrees[] = {
     {"FolderChainTwoThousandSixHundredDeep",
      [](const fs::path& root, const fs::path&) {
@@ -53,7 +58,10 @@ const Tree kTrees[] = {
        ScratchPrefix::Write(root / "music/closed/inner/a.wav", "a");
        fs::permissions(root / "music/closed/inner", fs::perms::none);
        fs::permissions(root / "music/closed", fs::perms::none);
-     }},
+       ScratchPrefix::Write(root / "music/read-only/b.wav", "b");
+       fs::permissions(root / "music/read-only", fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     true},
     {"LinksOut",
      [](const fs::path& root, const fs::path& outside) {
        fs::create_directories(root / "icons");
@@ -65,6 +73,27 @@ const Tree kTrees[] = {
        fs::create_directory_symlink(outside, root);
      }},
 };
+
+constexpr uid_t kUnprivileged = 65534;
+
+// RemoveTree's answer when an unprivileged user, the owner of the scratch folder's
+// contents, removes the path.
+bool RemoveTreeAsOwner(const fs::path& scratch, const fs::path& path) {
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch)) {
+    if (lchown(entry.path().c_str(), kUnprivileged, kUnprivileged) != 0) return false;
+  }
+  fs::permissions(scratch, fs::perms::owner_all | fs::perms::others_exec);
+  const pid_t owner = fork();
+  if (owner == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kUnprivileged, kUnprivileged, kUnprivileged) != 0 ||
+        setresuid(kUnprivileged, kUnprivileged, kUnprivileged) != 0) {
+      _exit(2);
+    }
+    _exit(RemoveTree(path) ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(owner, &status, 0) == owner && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 class TreeRemovalTest : public ::testing::TestWithParam<Tree> {
  protected:
@@ -78,7 +107,8 @@ TEST_P(TreeRemovalTest, NothingIsLeftAndNothingOutsideIsTouched) {
   fs::create_directories(root_.parent_path());
   GetParam().make(root_, outside_);
 
-  EXPECT_TRUE(RemoveTree(root_));
+  EXPECT_TRUE(GetParam().as_owner ? RemoveTreeAsOwner(scratch_.folder(), root_)
+                                  : RemoveTree(root_));
   EXPECT_FALSE(fs::exists(fs::symlink_status(root_)));
   EXPECT_TRUE(fs::is_directory(root_.parent_path()));
   EXPECT_EQ(ScratchPrefix::Read(outside_ / "keep.txt"), "keep");

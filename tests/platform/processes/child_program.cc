@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -80,6 +81,33 @@ int EndBySignal(int signal_number) {
   return 0;
 }
 
+// Waits until its starter is inside its wait for this child, interrupts that wait with the
+// signal and ends only once the starter has handled it, with the exit code 7.
+int InterruptStartersWait(int signal_number) {
+  const std::string starter = "/proc/" + std::to_string(getppid());
+  const auto read_first_line = [](const std::string& path) {
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+  };
+  const auto pending = [&] {
+    std::ifstream status(starter + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("ShdPnd:") &&
+          (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1) & 1) != 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  constexpr int kPolls = 10'000;  // ten seconds at most, whatever the starter does
+  for (int i = 0; i < kPolls && read_first_line(starter + "/wchan") != "do_wait"; ++i) usleep(1000);
+  kill(getppid(), signal_number);
+  for (int i = 0; i < kPolls && pending(); ++i) usleep(1000);
+  return 7;
+}
+
 // Asks for that many MiB of address space at once; "refused" when the system says no.
 int Allocate(const char* mebibytes) {
   void* block = std::malloc(std::stoull(mebibytes) << 20);
@@ -103,6 +131,7 @@ int main(int argc, char** argv) {
   if (mode == "flood" && argc > 2) return FloodErrorThenWrite(argv[2]);
   if (mode == "grandchild" && argc > 2) return WriteFromGrandchild(argv[2]);
   if (mode == "signal" && argc > 2) return EndBySignal(std::atoi(argv[2]));
+  if (mode == "interrupt-wait" && argc > 2) return InterruptStartersWait(std::atoi(argv[2]));
   if (mode == "allocate" && argc > 2) return Allocate(argv[2]);
   std::cerr << "unknown mode\n";
   return 2;

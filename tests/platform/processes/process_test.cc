@@ -71,6 +71,13 @@ ProcessPlace PlaceIn(const std::string& stat_line) {
   return place;
 }
 
+// A signal set that /proc/<pid>/status shows (SigBlk, SigIgn, ...): bit n - 1 for signal n.
+uint64_t SignalSet(const std::string& status, const std::string& name) {
+  const size_t at = status.find("\n" + name + ":\t");
+  return at == std::string::npos ? ~uint64_t{0}
+                                 : std::stoull(status.substr(at + name.size() + 3), nullptr, 16);
+}
+
 class ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override { prefix_.Link("Program Files/Test Tools/child.exe", QORV_TEST_CHILD); }
@@ -163,23 +170,92 @@ TEST_F(ProcessTest, ChildInputIsEmpty) {
 }
 
 // A hidden console program has no console: started from a terminal, it still has none to
-// ask for a password on, and it leads a process group of its own.
+// ask for a password on, and it leads a process group of its own. That holds for a host
+// leading the terminal's session and for the command interpreter started from a shell there
+// (a member of the session, its children meant for its group).
 TEST_F(ProcessTest, ChildHasNoTerminalEvenWhenTheStarterHasOne) {
+  const auto child_without_terminal = [this](bool own_group) {
+    const ProcessPlace place = PlaceIn(Run("cat /proc/self/stat").output);
+    if (place.terminal != 0) _exit(1);
+    if (own_group && (place.session != place.pid || place.group != place.pid)) _exit(2);
+    return 0;
+  };
   const pid_t starter = fork();
   if (starter == 0) {
     // A session of its own whose controlling terminal is a new pseudo-terminal.
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (setsid() < 0 || master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(10);
     if (open(ptsname(master), O_RDWR) < 0 || open("/dev/tty", O_RDONLY) < 0) _exit(11);
-    const ProcessPlace place = PlaceIn(Run("cat /proc/self/stat").output);
-    if (place.terminal != 0) _exit(1);
-    if (place.session != place.pid || place.group != place.pid) _exit(2);
-    _exit(0);
+    child_without_terminal(true);
+    const pid_t from_shell = fork();
+    if (from_shell == 0) {
+      StartChildrenInThisGroup();
+      _exit(child_without_terminal(false));
+    }
+    int status = 0;
+    if (waitpid(from_shell, &status, 0) != from_shell || !WIFEXITED(status)) _exit(12);
+    _exit(WEXITSTATUS(status));
   }
   int status = 0;
   ASSERT_EQ(waitpid(starter, &status, 0), starter);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the child had the terminal; 2: it shared a group";
+}
+
+// A host run under nohup, or from a script that ignores TERM, or blocking signals while it
+// waits for them (the demo), starts its tools as a fresh program starts: a hung tool still
+// ends on TERM, INT or HUP.
+TEST_F(ProcessTest, ChildStartsWithDefaultSignalHandlingAndNothingBlocked) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old_hup {};
+  struct sigaction old_term {};
+  sigaction(SIGHUP, &ignore, &old_hup);
+  sigaction(SIGTERM, &ignore, &old_term);
+  sigset_t blocked;
+  sigset_t old_mask;
+  sigemptyset(&blocked);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, signal_number);
+  sigprocmask(SIG_BLOCK, &blocked, &old_mask);
+  const std::string status = Run("cat /proc/self/status").output;
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGHUP, &old_hup, nullptr);
+  sigaction(SIGTERM, &old_term, nullptr);
+
+  // The standard signals, 1 to 31; glibc keeps the two above them for itself.
+  constexpr uint64_t kStandardSignals = (uint64_t{1} << 31) - 1;
+  EXPECT_EQ(SignalSet(status, "SigBlk") & kStandardSignals, 0u) << status;
+  EXPECT_EQ(SignalSet(status, "SigIgn") & kStandardSignals, 0u) << status;
+}
+
+// A signal the host handles while it waits for a tool (a timer, a child's end elsewhere)
+// interrupts the wait, not the tool: the tool's own exit status comes back.
+TEST_F(ProcessTest, ASignalDuringTheWaitKeepsTheExitStatus) {
+  struct sigaction handled {};
+  handled.sa_handler = [](int) {};  // no SA_RESTART: the wait is interrupted
+  struct sigaction old {};
+  sigaction(SIGUSR1, &handled, &old);
+  Process child =
+      Process::Start(std::string(kChild) + " interrupt-wait " + std::to_string(SIGUSR1), {});
+  const int status = child.Wait();
+  sigaction(SIGUSR1, &old, nullptr);
+  EXPECT_EQ(status, 7);
+}
+
+// A command interpreter the platform started, leading a session of its own, keeps what it
+// starts in its process group: ending that group ends the whole command.
+TEST_F(ProcessTest, ACommandInterpretersChildrenJoinItsGroup) {
+  const pid_t interpreter = fork();
+  if (interpreter == 0) {
+    if (setsid() < 0) _exit(10);
+    StartChildrenInThisGroup();
+    const ProcessPlace place = PlaceIn(Run("cat /proc/self/stat").output);
+    _exit(place.group == getpid() && place.session == getpid() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(interpreter, &status, 0), interpreter);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the child started a group of its own";
 }
 
 TEST_F(ProcessTest, ChildStartsASessionAndAGroupOfItsOwn) {

@@ -1,6 +1,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Input.H>
 #include <gmock/gmock.h>
@@ -10,8 +11,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,7 +23,10 @@
 #include "archiver/plugin/frm_main.h"
 #include "archiver/support/mod_output.h"
 #include "platform/error.h"
+#include "platform/ui/desktop/caption_fit.h"
 #include "platform/ui/desktop/desktop_ui.h"
+#include "platform/ui/desktop/frame_box.h"
+#include "platform/ui/desktop/label_box.h"
 #include "platform/ui/desktop/title_bar.h"
 #include "platform/ui/desktop/twips.h"
 #include "platform/ui/desktop/widget_state.h"
@@ -139,12 +145,128 @@ TEST_F(DesktopFormsTest, TheMenuOpensTheToolPathsWhoseLabelsFollowTheTyping) {
   DesktopDriver::Type("c");
   EXPECT_EQ(paths.FindControl("txtPathzip")->text(), "c");
   EXPECT_TRUE(paths.Dirty());
-  EXPECT_EQ(WidgetNamed(paths_window, "lblZip").labelcolor(), ToFlColor(kColorRed));
+  EXPECT_EQ(WidgetNamed(paths_window, "lblZip").labelcolor(), fl_rgb_color(255, 0, 0)) << "red";
+  DesktopDriver::Type(":\\zip.exe");
+  EXPECT_EQ(WidgetNamed(paths_window, "lblZip").labelcolor(), fl_rgb_color(0, 255, 0)) << "green";
 
   DesktopDriver::Click(WidgetNamed(paths_window, "cmdAbort"));
   EXPECT_FALSE(paths.loaded());
   EXPECT_TRUE(settings.loaded()) << "the two dialogs close independently";
   EXPECT_EQ(Stored("Paths", "zip"), kMissing);
+}
+
+// A form of the test's own: a check box and an option button whose click handlers take the
+// choice back, and a label.
+class RefusingForm : public Form {
+ public:
+  RefusingForm() : Form("frmRefusing", "Verweigert", 3000, 1600) {
+    for (const auto& [name, kind, top] :
+         {std::tuple{"chkNever", ControlKind::kCheckBox, 120},
+          std::tuple{"optNever", ControlKind::kOptionButton, 520}}) {
+      Control& refused = AddControl(name, kind, "Nie gewählt", {120, top, 2400, 300}, top);
+      refused.on_click = [&refused] { refused.set_value(kUnchecked); };
+    }
+    AddControl("lblNote", ControlKind::kLabel, "Hinweis", {120, 920, 2400, 300}, 1000);
+  }
+};
+
+// The widget shows what its control holds once the form's code has run: a check box or
+// option button whose handler takes the choice back shows none, a label the code hides or
+// disables is hidden or disabled, and shown and enabled again, and a colour keeps its red,
+// green and blue.
+TEST_F(DesktopFormsTest, WidgetsShowWhatTheFormsCodeLeftInTheirControls) {
+  RefusingForm form;
+  FormWindow& window = Shown(form);
+  for (const char* name : {"chkNever", "optNever"}) {
+    auto& never = static_cast<Fl_Button&>(WidgetNamed(window, name));
+    DesktopDriver::Click(never);
+    DesktopDriver::Settle();
+    EXPECT_EQ(form.FindControl(name)->value(), kUnchecked) << name;
+    EXPECT_EQ(never.value(), 0) << name << ": the choice the handler took back";
+  }
+
+  Control& note = *form.FindControl("lblNote");
+  for (const bool on : {false, true}) {
+    note.set_visible(on);
+    note.set_enabled(on);
+    desktop().Refresh();
+    EXPECT_EQ(WidgetNamed(window, "lblNote").visible() != 0, on);
+    EXPECT_EQ(WidgetNamed(window, "lblNote").active() != 0, on);
+  }
+  note.set_fore_color(0x804020);  // blue 80, green 40, red 20, as Windows holds a colour
+  desktop().Refresh();
+  EXPECT_EQ(WidgetNamed(window, "lblNote").labelcolor(), fl_rgb_color(0x20, 0x40, 0x80));
+  form.Unload();
+}
+
+// A caption takes the dialog font, or else the largest smaller size at which it fits the
+// room its box leaves it, one size at a time down to the smallest readable one. Every width
+// and height of each kind of box is walked, shrinking and then growing the same box, so each
+// fit starts afresh from the dialog font.
+TEST_F(DesktopFormsTest, ACaptionTakesTheLargestSizeThatFitsItsRoom) {
+  struct Kind {
+    const char* name;
+    Fl_Widget* (*make)();
+    // The width a caption may take in the box at that font size: a centred one keeps two
+    // pixels clear of each side of the frame, one aligned to a side FLTK's margin of three,
+    // a label's one pixel at its right; a check box's caption starts two pixels after a
+    // mark as wide as the font is high, which stands two pixels inside the frame.
+    int (*room)(const Fl_Widget& box, int size);
+  };
+  const Kind kinds[] = {
+      {"button", []() -> Fl_Widget* { return new Fl_Button(0, 0, 10, 40); },
+       [](const Fl_Widget& box, int) { return box.w() - Fl::box_dw(box.box()) - 4; }},
+      {"button aligned left",
+       []() -> Fl_Widget* {
+         auto* button = new Fl_Button(0, 0, 10, 40);
+         button->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+         return button;
+       },
+       [](const Fl_Widget& box, int) { return box.w() - Fl::box_dw(box.box()) - 6; }},
+      {"label", []() -> Fl_Widget* { return new LabelBox(0, 0, 10, 40); },
+       [](const Fl_Widget& box, int) { return box.w() - Fl::box_dw(box.box()) - 1; }},
+      {"frame", []() -> Fl_Widget* { return new FrameBox(0, 0, 10, 40); },
+       [](const Fl_Widget& box, int) { return box.w() - 2 * FrameBox::kCaptionIndent; }},
+      {"check box", []() -> Fl_Widget* { return new Fl_Check_Button(0, 0, 10, 40); },
+       [](const Fl_Widget& box, int size) {
+         return box.w() - 2 * Fl::box_dx(box.box()) - 2 - size - 2;
+       }},
+  };
+  const char* caption = "Pfad für bsdtar";
+  const auto fits_at = [&](const Fl_Widget& box, const Kind& kind, int size) {
+    int width = 0;
+    int height = 0;
+    fl_font(FL_HELVETICA, size);
+    fl_measure(caption, width, height, 0);
+    return width <= kind.room(box, size) && height <= box.h() - Fl::box_dh(box.box());
+  };
+  // Every width at a generous height, then every height at a generous width.
+  std::vector<std::pair<int, int>> places;
+  for (int width = 200; width >= 10; --width) places.emplace_back(width, 40);
+  for (int width = 10; width <= 200; ++width) places.emplace_back(width, 40);
+  for (int height = 40; height >= 6; --height) places.emplace_back(200, height);
+  for (int height = 6; height <= 40; ++height) places.emplace_back(200, height);
+  Fl_Group::current(nullptr);
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::unique_ptr<Fl_Widget> box(kind.make());
+    box->label(caption);
+    std::vector<int> sizes_seen;
+    for (const auto& [width, height] : places) {
+      box->size(width, height);
+      FitCaption(*box);
+      int expected = kSmallestFontSize;
+      for (int size = kDialogFontSize; size > kSmallestFontSize; --size) {
+        if (fits_at(*box, kind, size)) {
+          expected = size;
+          break;
+        }
+      }
+      ASSERT_EQ(box->labelsize(), expected) << "at " << width << " x " << height;
+      if (sizes_seen.empty() || sizes_seen.back() != expected) sizes_seen.push_back(expected);
+    }
+    EXPECT_EQ(sizes_seen, (std::vector<int>{11, 10, 9, 8, 9, 10, 11, 10, 9, 8, 9, 10, 11}));
+  }
 }
 
 // What a file dialog shows: its folder, its name, its type and the lines of its list.
