@@ -149,7 +149,8 @@ void OlaLink::OnFetched(uint64_t connection, const ola::client::Result& result,
 // else into nothing, over and over. Frames are handed on only once that read has ended, so
 // a plug-in that lets events run while it handles one never reads from inside OLA's own read.
 void OlaLink::OnReadable() {
-  if (proven_ ? socket_->IsClosed() : !WholeMessageWaits()) return;
+  if (proven_ && socket_->IsClosed()) return ConnectionEnded();
+  if (!proven_ && !WholeMessageWaits()) return;
   socket_->PerformRead();
   // The client closes a connection whose message it could not take.
   if (!socket_->ValidReadDescriptor()) return ConnectionEnded();
@@ -199,10 +200,10 @@ void OlaLink::ConnectionEnded() {
                      std::to_string(kRetrySeconds) + " s");
   } else if (!said_not_ola_) {
     said_not_ola_ = true;
-    listener_.report("dmx-in: " + OlaAddress(port_) +
-                     " answers, but not as an OLA daemon (universe " + Universes() +
-                     "); is it olad's port (9010 unless olad -r sets another)? " +
-                     "trying again every " + std::to_string(kRetrySeconds) + " s");
+    listener_.report("dmx-in: the program on " + OlaAddress(port_) +
+                     " takes the connection but does not answer as an OLA daemon (universe " +
+                     Universes() + "); is the port right? olad's is 9010 unless started with " +
+                     "-r PORT; trying again every " + std::to_string(kRetrySeconds) + " s");
   }
   SetTimer(kRetrySeconds, Repeat::kYes);
 }
