@@ -1,9 +1,7 @@
 #include <gmock/gmock.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include "host/prefix/built_programs.h"
 #include "host/prefix/prefix_builder.h"
 #include "platform/ui/event_loop.h"
+#include "tests/host/dmx_in/foreign_peer.h"
 #include "tests/host/dmx_in/ola_daemon.h"
 #include "tests/host/host_test_support.h"
 #include "tests/mediaremote/media_server_process.h"
@@ -55,77 +54,29 @@ long ProcessorTicks(pid_t pid) {
   return user + system;
 }
 
-// A listener on a free loopback port that is not an OLA daemon: it greets every connection as
-// many services do, keeps it without a word, or closes it at once.
-class ForeignPeer {
- public:
-  enum class Manner { kGreets, kStaysSilent, kClosesAtOnce };
-
-  explicit ForeignPeer(Manner manner)
-      : manner_(manner), listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_.get(), 8) != 0 ||
-        getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        pipe2(stop_, O_CLOEXEC) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~ForeignPeer() {
-    if (thread_.joinable()) {
-      (void)!write(stop_[1], "x", 1);
-      thread_.join();
-    }
-    for (const int fd : stop_) close(fd);
-  }
-  ForeignPeer(const ForeignPeer&) = delete;
-  ForeignPeer& operator=(const ForeignPeer&) = delete;
-
-  uint16_t port() const { return port_; }
-  int accepted() const { return accepted_; }
-
- private:
-  void Serve() {
-    pollfd watched[] = {{.fd = listener_.get(), .events = POLLIN, .revents = 0},
-                        {.fd = stop_[0], .events = POLLIN, .revents = 0}};
-    while (poll(watched, 2, -1) > 0 && watched[1].revents == 0) {
-      platform::UniqueFd connection(accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (connection.get() < 0) continue;
-      ++accepted_;
-      if (manner_ == Manner::kGreets) {
-        constexpr std::string_view kGreeting = "220 service ready\r\n";
-        (void)!write(connection.get(), kGreeting.data(), kGreeting.size());
-      }
-      if (manner_ != Manner::kClosesAtOnce) kept_.push_back(std::move(connection));
-    }
-  }
-
-  Manner manner_;
-  platform::UniqueFd listener_;
-  int stop_[2] = {-1, -1};
-  uint16_t port_ = 0;
-  std::atomic<int> accepted_ = 0;
-  std::vector<platform::UniqueFd> kept_;
-  std::thread thread_;
-};
-
 // qorv-host run with DMX from OLA: the script plays the media remote against the stand-in
 // media server, the host goes on taking frames after the script's last statement, and an
 // interrupt ends it as the end of a script does, the plug-ins terminated.
-class DmxInRunTest : public PrefixTest {};
+class DmxInRunTest : public PrefixTest {
+ protected:
+  void SetUp() override {
+    PrefixBuilder(BuiltPrograms()).Build();
+    ASSERT_TRUE(server.listening());
+    ASSERT_TRUE(daemon.running()) << daemon.Log();
+  }
+
+  const qorv::testing::PortLock port_lock{12679};
+  vidmoor::testing::MediaServerProcess server{work() / "received.txt"};
+  OlaDaemon daemon{FreeLoopbackPort()};
+};
+
+// qorv-host run with DMX input where no daemon is reached.
+class DmxInWithoutDaemonTest : public PrefixTest {
+ protected:
+  void SetUp() override { PrefixBuilder(BuiltPrograms()).Build(); }
+};
 
 TEST_F(DmxInRunTest, RunTakesFramesAfterTheScriptUntilInterrupted) {
-  PrefixBuilder(BuiltPrograms()).Build();
-  const qorv::testing::PortLock port_lock(12679);
-  vidmoor::testing::MediaServerProcess server(work() / "received.txt");
-  ASSERT_TRUE(server.listening());
-  OlaDaemon daemon(FreeLoopbackPort());
-  ASSERT_TRUE(daemon.running()) << daemon.Log();
   const std::string source = "ola:1@" + std::to_string(daemon.port());
 
   RunningQorvHost host({"--prefix", prefix().string(), "run", "--dmx-in", source, "-"},
@@ -156,8 +107,7 @@ TEST_F(DmxInRunTest, RunTakesFramesAfterTheScriptUntilInterrupted) {
 // A port where something else answers: the host leaves every connection it cannot prove to
 // be a daemon, says so once, tries again every two seconds and uses next to no processor
 // time meanwhile, whatever the peer does.
-TEST_F(DmxInRunTest, APortWhereNoDaemonAnswersIsLeftSaidOnceAndTriedAgainQuietly) {
-  PrefixBuilder(BuiltPrograms()).Build();
+TEST_F(DmxInWithoutDaemonTest, APortWhereNoDaemonAnswersIsLeftSaidOnceAndTriedAgainQuietly) {
   struct Case {
     ForeignPeer::Manner manner;
     std::string name;
@@ -220,12 +170,6 @@ TEST_F(DmxInRunTest, APortWhereNoDaemonAnswersIsLeftSaidOnceAndTriedAgainQuietly
 // command channel) reaches the active media remote once, however long the script took, and a
 // parameter set in one frame serves the command of a later one.
 TEST_F(DmxInRunTest, WhatTheDeskHoldsWhenTheScriptEndsReachesThePlugInsOnce) {
-  PrefixBuilder(BuiltPrograms()).Build();
-  const qorv::testing::PortLock port_lock(12679);
-  vidmoor::testing::MediaServerProcess server(work() / "received.txt");
-  ASSERT_TRUE(server.listening());
-  OlaDaemon daemon(FreeLoopbackPort());
-  ASSERT_TRUE(daemon.running()) << daemon.Log();
   // The daemon keeps a universe's values only while something uses it, as a desk's patched
   // input port does; here another client registered for it.
   OlaLink patch(daemon.port(), {{1, 0}},
@@ -259,8 +203,7 @@ TEST_F(DmxInRunTest, WhatTheDeskHoldsWhenTheScriptEndsReachesThePlugInsOnce) {
 
 // A script that fails ends the run with its status at once, DMX input or not, and the error
 // for a plug-in's misspelt name lists those installed.
-TEST_F(DmxInRunTest, AFailedScriptEndsTheRunAtOnce) {
-  PrefixBuilder(BuiltPrograms()).Build();
+TEST_F(DmxInWithoutDaemonTest, AFailedScriptEndsTheRunAtOnce) {
   RunningQorvHost host({"--prefix", prefix().string(), "run", "--dmx-in",
                         "ola:1@" + std::to_string(FreeLoopbackPort()), "-"},
                        "load VidmorPlugin\necho after the error\n", work());
