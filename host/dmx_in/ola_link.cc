@@ -60,8 +60,9 @@ std::unique_ptr<ola::network::TCPSocket> ConnectAtOnce(uint16_t port) {
   return connection;
 }
 
-// Until the peer has proven to be a daemon, the connection is readable for the event loop
-// only once the message it has begun is whole, so a half message waits without a busy loop.
+// The connection is readable for the event loop only once `bytes` have come: until the peer
+// has proven to be a daemon, the whole message it has begun, so that a half message waits
+// without a busy loop; afterwards any byte.
 void ReadableFrom(int fd, size_t bytes) {
   const int lowest = static_cast<int>(bytes);
   setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &lowest, sizeof lowest);
