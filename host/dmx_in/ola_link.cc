@@ -214,10 +214,10 @@ void OlaLink::ConnectionEnded() {
 void OlaLink::OnTimer() {
   uint64_t expirations = 0;
   (void)!read(timer_.get(), &expirations, sizeof expirations);
-  if (client_) {
-    ConnectionEnded();
-  } else {
+  if (!client_) {
     Connect();
+  } else if (!proven_) {
+    ConnectionEnded();
   }
 }
 
@@ -229,7 +229,6 @@ void OlaLink::Disconnect() {
   client_.reset();
   socket_.reset();
   registered_ = 0;
-  proven_ = false;
 }
 
 void OlaLink::SetTimer(time_t seconds, Repeat repeat) {

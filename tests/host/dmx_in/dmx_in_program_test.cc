@@ -114,8 +114,9 @@ TEST_F(DmxInWithoutDaemonTest, APortWhereNoDaemonAnswersIsLeftSaidOnceAndTriedAg
   };
   const Case cases[] = {{ForeignPeer::Manner::kGreets, "greets"},
                         {ForeignPeer::Manner::kStaysSilent, "silent"},
-                        {ForeignPeer::Manner::kClosesAtOnce, "closes"}};
-  // The three hosts run side by side.
+                        {ForeignPeer::Manner::kClosesAtOnce, "closes"},
+                        {ForeignPeer::Manner::kBeginsAMessage, "stalls"}};
+  // The hosts run side by side.
   std::vector<std::unique_ptr<ForeignPeer>> peers;
   std::vector<std::unique_ptr<RunningQorvHost>> hosts;
   for (const Case& c : cases) {
@@ -159,7 +160,9 @@ TEST_F(DmxInWithoutDaemonTest, APortWhereNoDaemonAnswersIsLeftSaidOnceAndTriedAg
     const double share =
         static_cast<double>(ProcessorTicks(hosts[index]->pid()) - marks[index].ticks) /
         (seconds * static_cast<double>(sysconf(_SC_CLK_TCK)));
-    EXPECT_LT(share, 0.2) << "of a core over " << seconds << " s";
+    // The host wakes a few times an attempt; a busy loop, even one that a loaded machine
+    // gives a tenth of a core, shows.
+    EXPECT_LT(share, 0.03) << "of a core over " << seconds << " s";
     EXPECT_EQ(err(index), said(index)) << "said once, over three attempts";
     hosts[index]->Signal(SIGINT);
     EXPECT_EQ(hosts[index]->Wait(), 0);

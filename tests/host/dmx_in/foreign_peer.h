@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -18,10 +19,11 @@
 namespace qorv::host::testing {
 
 // A listener on a free loopback port that is not an OLA daemon: it greets every connection as
-// many services do, keeps it without a word, or closes it at once.
+// many services do, keeps it without a word, closes it at once, or begins a message of the
+// daemon's protocol (a header that announces 100 bytes, then 10 of them) and stalls.
 class ForeignPeer {
  public:
-  enum class Manner { kGreets, kStaysSilent, kClosesAtOnce };
+  enum class Manner { kGreets, kStaysSilent, kClosesAtOnce, kBeginsAMessage };
 
   explicit ForeignPeer(Manner manner)
       : manner_(manner), listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
@@ -62,6 +64,12 @@ class ForeignPeer {
       if (manner_ == Manner::kGreets) {
         constexpr std::string_view kGreeting = "220 service ready\r\n";
         (void)!write(connection.get(), kGreeting.data(), kGreeting.size());
+      }
+      if (manner_ == Manner::kBeginsAMessage) {
+        const uint32_t header = uint32_t{1} << 28 | 100;
+        uint8_t begun[14] = {};
+        std::memcpy(begun, &header, sizeof header);
+        (void)!write(connection.get(), begun, sizeof begun);
       }
       if (manner_ != Manner::kClosesAtOnce) kept_.push_back(std::move(connection));
     }
