@@ -1,8 +1,10 @@
 // DMX from OLA. A frame with all 512 channels changed, from the desk's SendDmx call to the
 // last byte at a stand-in media server, beside OLA alone delivering the same frame to a
 // second client on the same event loop; and the host's processor time per frame at 44
-// frames a second on four universes. Runs an OLA daemon of its own on a free port of the
-// loopback interface (olad, as user 65534 under root).
+// frames a second on four universes; and its processor share while it waits, registered with
+// a daemon that sends nothing or facing a program on the port that is not a daemon (one that
+// greets, one that stays silent, one that closes at once). Runs an OLA daemon of its own on a free
+// port of the loopback interface (olad, as user 65534 under root).
 #include <benchmark/benchmark.h>
 #include <ola/DmxBuffer.h>
 #include <ola/client/StreamingClient.h>
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +28,7 @@
 #include "host/script/script_runner.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/form.h"
+#include "tests/host/dmx_in/foreign_peer.h"
 #include "tests/host/dmx_in/ola_daemon.h"
 #include "tests/platform/loopback_server.h"
 #include "tests/platform/port_lock.h"
@@ -214,5 +218,34 @@ void BM_HostProcessorTimePerFrameAt44FramesOn4Universes(benchmark::State& state)
   }
 }
 BENCHMARK(BM_HostProcessorTimePerFrameAt44FramesOn4Universes)->Iterations(1)->UseRealTime();
+
+// Ten seconds of the user-interface thread's loop while the DMX input waits: registered with
+// the daemon, no frame coming (argument 0), or refused by a program that is not a daemon
+// (1 greets, 2 stays silent, 3 closes at once). Its processor time over those ten seconds.
+void BM_HostProcessorShareWhileWaiting(benchmark::State& state) {
+  using Manner = host::testing::ForeignPeer::Manner;
+  constexpr Manner kManners[] = {Manner::kGreets, Manner::kStaysSilent, Manner::kClosesAtOnce};
+  if (!Daemon().running()) return state.SkipWithError("olad did not start");
+  std::optional<host::testing::ForeignPeer> peer;
+  if (state.range(0) > 0) peer.emplace(kManners[state.range(0) - 1]);
+  int lines = 0;
+  host::OlaLink link(peer ? peer->port() : Daemon().port(), {{3, 0}},
+                     {.on_frame = [](int, std::span<const uint8_t>) {},
+                      .after_read = [] {},
+                      .report = [&lines](const std::string&) { ++lines; }});
+  link.Start();
+  if (!peer && !PumpUntil([&] { return link.registered(); })) {
+    return state.SkipWithError("not registered");
+  }
+  for (auto _ : state) {
+    const double cpu_before = ThreadCpuMicroseconds();
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end) ui::DoEventsWaiting(100);
+    state.counters["cpu_share"] = (ThreadCpuMicroseconds() - cpu_before) / 10e6;
+  }
+  state.counters["attempts"] = peer ? peer->accepted() : 1;
+  state.counters["lines"] = lines;
+}
+BENCHMARK(BM_HostProcessorShareWhileWaiting)->DenseRange(0, 3)->Iterations(1)->UseRealTime();
 
 }  // namespace

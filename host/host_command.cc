@@ -2,9 +2,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "host/demo/demo.h"
@@ -31,34 +32,15 @@ namespace fs = std::filesystem;
 constexpr int kUsageError = 2;
 constexpr int kCommandFailed = 3;
 
-constexpr std::string_view kUsage =
-    "usage: qorv-host init-prefix DIR [--example]\n"
-    "       qorv-host [--prefix DIR] run [--dmx-in ola:UNIVERSE[@PORT]]... SCRIPT|-\n"
-    "       qorv-host demo [--keep]\n"
-    "       qorv-host gui [--prefix DIR] [--dmx-in ola:UNIVERSE[@PORT]]...\n"
-    "       qorv-host restore-import [--prefix DIR] [BACKUP]\n"
-    "       qorv-host --help | --version\n";
-
-constexpr std::string_view kHelp =
-    "\n"
-    "  init-prefix DIR  lay out a prefix (a Windows installation in a folder) with the\n"
-    "                   plug-ins of this build; --example adds a small show. Run again,\n"
-    "                   it adds what is missing and updates the plug-ins.\n"
-    "  run SCRIPT       run a host script (\"-\" reads standard input) on the prefix that\n"
-    "                   --prefix names, else QORV_PREFIX, else ~/.qorv\n"
-    "  demo             run the example on a temporary prefix and remove it afterwards;\n"
-    "                   --keep leaves it in place\n"
-    "  gui              open the host as a window on the desktop, with the plug-ins of the\n"
-    "                   prefix, their windows and settings, a project and DMX faders\n"
-    "  restore-import   take the newest import (or the backup BACKUP) back: what it\n"
-    "                   replaced returns, what it added goes; restore-import --help\n"
-    "                   says how, also by hand\n"
+constexpr std::string_view kDmxInHelp =
     "  --dmx-in ola:UNIVERSE[@PORT]\n"
     "                   (run, gui; up to 4 times) take the DMX values of that universe\n"
     "                   of the OLA daemon (olad) on 127.0.0.1, port 9010 unless given;\n"
     "                   the first universe feeds channels 1-512, the second 513-1024, ...\n"
-    "                   run then goes on after the script until interrupted (Ctrl-C)\n"
-    "\n"
+    "                   run takes them once the script has run and goes on until\n"
+    "                   interrupted (Ctrl-C)\n";
+
+constexpr std::string_view kExitStatus =
     "Exit status: 0 success, 1 a script statement failed, 2 a usage error, 3 the command\n"
     "failed.\n";
 
@@ -74,25 +56,54 @@ void UsePrefix(const fs::path& prefix) {
   setenv("QORV_PREFIX", fs::absolute(prefix).c_str(), 1);
 }
 
-int InitPrefix(const std::vector<std::string>& arguments, std::ostream& out) {
-  const bool example = arguments.size() == 3;
-  UsePrefix(arguments[1]);
+// What a command gets: the words after its name, and the program's streams.
+struct Invocation {
+  std::vector<std::string> words;
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// A command's words: the flags it knows and the others.
+struct Words {
+  std::vector<std::string> plain;
+  std::vector<std::string> flags;
+};
+
+// Throws a usage error naming the first word beyond `most` others.
+Words SplitWords(const std::string& command, const std::vector<std::string>& words,
+                 std::initializer_list<std::string_view> known_flags, size_t most) {
+  Words split;
+  for (const std::string& word : words) {
+    const bool flag = std::ranges::find(known_flags, word) != known_flags.end();
+    (flag ? split.flags : split.plain).push_back(word);
+    if (split.plain.size() > most) throw UsageError(command + ": unexpected " + word);
+  }
+  return split;
+}
+
+int InitPrefix(const Invocation& call) {
+  const Words words = SplitWords("init-prefix", call.words, {"--example"}, 1);
+  if (words.plain.empty()) throw UsageError("init-prefix needs the prefix folder");
+  UsePrefix(words.plain[0]);
   const fs::path prefix = platform::winpath::Prefix();
   if (fs::exists(prefix) && !fs::is_directory(prefix)) {
     throw std::runtime_error("init-prefix: " + prefix.string() + " is a file, not a folder");
   }
   for (const std::string& plugin : PrefixBuilder(BuiltPrograms()).Build()) {
-    out << "installed Plugins\\" << plugin << '\n';
+    call.out << "installed Plugins\\" << plugin << '\n';
   }
-  if (example) {
+  if (!words.flags.empty()) {
     BuildExample();
-    out << "example project " << ExampleProjectBase() << '\n';
+    call.out << "example project " << ExampleProjectBase() << '\n';
   }
   // C when the machine had no charmap for the ANSI code page: umlauts then do not pass tr.
-  out << "console tools run in "
-      << platform::child_locale::ChildEnvironmentEntries("tr.exe").front() << " (tr, cat, sed) and "
-      << platform::child_locale::ChildEnvironmentEntries("bsdtar.exe").front() << " (the others)\n";
-  out << "prefix ready: " << prefix.string() << '\n';
+  call.out << "console tools run in "
+           << platform::child_locale::ChildEnvironmentEntries("tr.exe").front()
+           << " (tr, cat, sed) and "
+           << platform::child_locale::ChildEnvironmentEntries("bsdtar.exe").front()
+           << " (the others)\n";
+  call.out << "prefix ready: " << prefix.string() << '\n';
   return 0;
 }
 
@@ -103,37 +114,20 @@ void CheckScriptFile(const fs::path& script) {
   if (!fs::exists(script)) throw std::runtime_error("run: no script " + script.string());
 }
 
-// With DMX input, the host goes on taking frames after the script until it is
-// interrupted; then it stops taking them and terminates the plug-ins in load order.
-void TakeDmxUntilInterrupted(std::unique_ptr<DmxInput> dmx, HostSession& session,
-                             std::ostream& out) {
+// After the script, the host takes DMX until it is interrupted: the values the desk holds
+// then reach the plug-ins as changes, whatever the script's timing. Interrupted, it stops
+// taking them and terminates the plug-ins in load order.
+void TakeDmxUntilInterrupted(HostSession& session, const std::vector<DmxSource>& sources,
+                             std::ostream& out, std::ostream& err) {
   constexpr int kIdleWaitMilliseconds = 1000;
   const InterruptWatch interrupt;
+  std::unique_ptr<DmxInput> dmx = OpenDmxInput(session, sources, err, out);
   while (!interrupt.interrupted()) platform::ui::DoEventsWaiting(kIdleWaitMilliseconds);
   dmx.reset();
   session.TerminatePlugins([&out](const LoadedPlugin& plugin, com::HRESULT hr) {
     out << ErrorLine("term." + plugin.name(), hr) << '\n';
   });
   out.flush();
-}
-
-int RunScript(const std::string& script_name, const std::vector<DmxSource>& dmx_in,
-              std::istream& in, std::ostream& out, std::ostream& err) {
-  std::ifstream file;
-  if (script_name != "-") {
-    CheckScriptFile(script_name);
-    file.open(script_name);
-    if (!file) throw std::runtime_error("run: cannot read " + script_name);
-  }
-  if (const std::string problem = PrefixProblem(); !problem.empty()) {
-    throw std::runtime_error("run: " + problem);
-  }
-  HostSession session([&out](const std::string& line) { out << line << '\n'; });
-  std::unique_ptr<DmxInput> dmx = OpenDmxInput(session, dmx_in, err, out);
-  ScriptRunner runner(session, out, err);
-  const int status = runner.Run(script_name == "-" ? in : file);
-  if (dmx) TakeDmxUntilInterrupted(std::move(dmx), session, out);
-  return status;
 }
 
 // What follows run's or gui's command word: each "--dmx-in SOURCE", gui's "--prefix DIR",
@@ -143,88 +137,191 @@ struct CommandOptions {
   std::vector<std::string> words;
 };
 
-CommandOptions ReadOptions(const std::vector<std::string>& arguments, bool takes_prefix) {
+DmxSource ReadDmxSource(const std::string& text, size_t taken) {
+  if (taken == static_cast<size_t>(DmxUniverse::kMostUniverses)) {
+    throw UsageError("--dmx-in " + text + ": at most " +
+                     std::to_string(DmxUniverse::kMostUniverses) + " universes");
+  }
+  try {
+    return ParseDmxSource(text);
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(error.what());
+  }
+}
+
+CommandOptions ReadOptions(const std::vector<std::string>& words, bool takes_prefix) {
   CommandOptions options;
-  for (size_t index = 1; index < arguments.size(); ++index) {
-    const std::string& word = arguments[index];
-    const bool has_value = index + 1 < arguments.size();
+  for (size_t index = 0; index < words.size(); ++index) {
+    const std::string& word = words[index];
+    const bool has_value = index + 1 < words.size();
     if (word == "--dmx-in") {
       if (!has_value) throw UsageError("--dmx-in needs ola:UNIVERSE or ola:UNIVERSE@PORT");
-      try {
-        options.dmx_in.push_back(ParseDmxSource(arguments[++index]));
-      } catch (const std::invalid_argument& error) {
-        throw UsageError(error.what());
-      }
-    } else if (word == "--prefix" && takes_prefix && has_value) {
-      UsePrefix(arguments[++index]);
+      options.dmx_in.push_back(ReadDmxSource(words[++index], options.dmx_in.size()));
+    } else if (word == "--prefix" && takes_prefix) {
+      if (!has_value) throw UsageError("--prefix needs a folder");
+      UsePrefix(words[++index]);
     } else {
       options.words.push_back(word);
     }
   }
-  if (options.dmx_in.size() > static_cast<size_t>(DmxUniverse::kMostUniverses)) {
-    throw UsageError("--dmx-in may be given at most " +
-                     std::to_string(DmxUniverse::kMostUniverses) + " times");
-  }
   return options;
 }
 
-std::optional<int> RunCommand(const std::vector<std::string>& arguments, std::istream& in,
-                              std::ostream& out, std::ostream& err) {
-  const size_t count = arguments.size();
-  const std::string command = count == 0 ? "" : arguments[0];
-  if (command == "run" || command == "gui") {
-    const CommandOptions options = ReadOptions(arguments, command == "gui");
-    if (command == "run" && options.words.size() == 1) {
-      return RunScript(options.words[0], options.dmx_in, in, out, err);
-    }
-    if (command == "gui" && options.words.empty()) return gui::RunGui(options.dmx_in, err);
-    return std::nullopt;
+// A script that fails ends the run with its status, DMX input or not.
+int RunScript(const Invocation& call) {
+  const CommandOptions options = ReadOptions(call.words, false);
+  if (options.words.empty()) throw UsageError("run needs a script, or - for standard input");
+  if (options.words.size() > 1) throw UsageError("run: unexpected " + options.words[1]);
+  const std::string& script_name = options.words[0];
+  std::ifstream file;
+  if (script_name != "-") {
+    CheckScriptFile(script_name);
+    file.open(script_name);
+    if (!file) throw std::runtime_error("run: cannot read " + script_name);
   }
-  if (command == "restore-import") {
-    const CommandOptions options = ReadOptions(arguments, true);
-    if (options.dmx_in.empty() && options.words.size() <= 1) {
-      return RunRestoreImport(options.words, out, err);
-    }
-    return std::nullopt;
+  if (const std::string problem = PrefixProblem(); !problem.empty()) {
+    throw std::runtime_error("run: " + problem);
   }
-  if (command == "demo" && (count == 1 || (count == 2 && arguments[1] == "--keep"))) {
-    return RunDemo(out, err, count == 2 ? KeepDemo::kYes : KeepDemo::kNo);
+  HostSession session([&call](const std::string& line) { call.out << line << '\n'; });
+  const int status =
+      ScriptRunner(session, call.out, call.err).Run(script_name == "-" ? call.in : file);
+  if (status == 0 && !options.dmx_in.empty()) {
+    TakeDmxUntilInterrupted(session, options.dmx_in, call.out, call.err);
   }
-  if (command == "init-prefix" && (count == 2 || (count == 3 && arguments[2] == "--example"))) {
-    return InitPrefix(arguments, out);
-  }
-  return std::nullopt;
+  return status;
 }
 
-std::optional<int> Dispatch(std::vector<std::string> arguments, std::istream& in, std::ostream& out,
-                            std::ostream& err) {
+int RunGuiCommand(const Invocation& call) {
+  const CommandOptions options = ReadOptions(call.words, true);
+  if (!options.words.empty()) throw UsageError("gui: unexpected " + options.words[0]);
+  return gui::RunGui(options.dmx_in, call.err);
+}
+
+int RestoreImportCommand(const Invocation& call) {
+  const CommandOptions options = ReadOptions(call.words, true);
+  if (!options.dmx_in.empty()) throw UsageError("restore-import takes no --dmx-in");
+  if (options.words.size() > 1) throw UsageError("restore-import: unexpected " + options.words[1]);
+  return RunRestoreImport(options.words, call.out, call.err);
+}
+
+int RunDemoCommand(const Invocation& call) {
+  const Words words = SplitWords("demo", call.words, {"--keep"}, 0);
+  return RunDemo(call.out, call.err, words.flags.empty() ? KeepDemo::kNo : KeepDemo::kYes);
+}
+
+// One command of the command line: its usage after the program's name, what `--help` says
+// of it (and what only its own `COMMAND --help` adds), and what runs it. A new command is one
+// more entry.
+struct Subcommand {
+  std::string_view name;
+  std::string_view usage;
+  std::string_view help;
+  std::string_view options;
+  std::string_view details;
+  int (*run)(const Invocation& call);
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"init-prefix", "init-prefix DIR [--example]",
+     "  init-prefix DIR  lay out a prefix (a Windows installation in a folder) with the\n"
+     "                   plug-ins of this build; --example adds a small show. Run again,\n"
+     "                   it adds what is missing and updates the plug-ins.\n",
+     "", "", InitPrefix},
+    {"run", "[--prefix DIR] run [--dmx-in ola:UNIVERSE[@PORT]]... SCRIPT|-",
+     "  run SCRIPT       run a host script (\"-\" reads standard input) on the prefix that\n"
+     "                   --prefix names, else QORV_PREFIX, else ~/.qorv\n",
+     kDmxInHelp, "", RunScript},
+    {"demo", "demo [--keep]",
+     "  demo             run the example on a temporary prefix and remove it afterwards;\n"
+     "                   --keep leaves it in place\n",
+     "", "", RunDemoCommand},
+    {"gui", "gui [--prefix DIR] [--dmx-in ola:UNIVERSE[@PORT]]...",
+     "  gui              open the host as a window on the desktop, with the plug-ins of the\n"
+     "                   prefix, their windows and settings, a project and DMX faders\n",
+     kDmxInHelp, "", RunGuiCommand},
+    {"restore-import", "restore-import [--prefix DIR] [BACKUP]",
+     "  restore-import   take the newest import (or the backup BACKUP) back: what it\n"
+     "                   replaced returns, what it added goes; restore-import --help\n"
+     "                   says how, also by hand\n",
+     "", kRestoreImportDetails, RestoreImportCommand},
+};
+
+const Subcommand* FindSubcommand(std::string_view name) {
+  const auto found = std::ranges::find(kSubcommands, name, &Subcommand::name);
+  return found == std::end(kSubcommands) ? nullptr : found;
+}
+
+std::string Usage() {
+  std::string usage;
+  for (const Subcommand& command : kSubcommands) {
+    usage += (usage.empty() ? "usage: qorv-host " : "       qorv-host ");
+    usage += std::string(command.usage) + '\n';
+  }
+  return usage + "       qorv-host COMMAND --help | --help | --version\n";
+}
+
+std::string Help() {
+  std::string help = Usage() + '\n';
+  std::string options;
+  for (const Subcommand& command : kSubcommands) {
+    help += command.help;
+    if (options.find(command.options) == std::string::npos) options += command.options;
+  }
+  return help + options + '\n' + std::string(kExitStatus);
+}
+
+std::string UsageOf(const Subcommand& command) {
+  return "usage: qorv-host " + std::string(command.usage) + '\n';
+}
+
+std::string HelpOf(const Subcommand& command) {
+  return UsageOf(command) + '\n' + std::string(command.help) + std::string(command.options) +
+         std::string(command.details) + '\n' + std::string(kExitStatus);
+}
+
+bool AsksForHelp(const std::vector<std::string>& words) {
+  return std::ranges::any_of(
+      words, [](const std::string& word) { return word == "--help" || word == "-h"; });
+}
+
+// `command` is set to the command once it is known, so that its usage goes with an error.
+int Dispatch(std::vector<std::string> arguments, std::istream& in, std::ostream& out,
+             std::ostream& err, const Subcommand*& command) {
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    out << kUsage << kHelp;
+    out << Help();
     return 0;
   }
   if (arguments.size() == 1 && arguments[0] == "--version") {
     out << "qorv-host " << QORV_VERSION << '\n';
     return 0;
   }
-  if (arguments.size() >= 2 && arguments[0] == "--prefix") {
+  if (!arguments.empty() && arguments[0] == "--prefix") {
+    if (arguments.size() < 2) throw UsageError("--prefix needs a folder");
     UsePrefix(arguments[1]);
     arguments.erase(arguments.begin(), arguments.begin() + 2);
   } else {
     UsePrefix(platform::winpath::Prefix());
   }
-  return RunCommand(arguments, in, out, err);
+  if (arguments.empty()) throw UsageError("no command given");
+  command = FindSubcommand(arguments[0]);
+  if (!command) throw UsageError("unknown command " + arguments[0]);
+  arguments.erase(arguments.begin());
+  if (AsksForHelp(arguments)) {
+    out << HelpOf(*command);
+    return 0;
+  }
+  return command->run({std::move(arguments), in, out, err});
 }
 
 }  // namespace
 
 int RunHostCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
                    std::ostream& err) {
+  const Subcommand* command = nullptr;
   try {
-    if (const auto status = Dispatch(arguments, in, out, err)) return *status;
-    err << kUsage;
-    return kUsageError;
+    return Dispatch(arguments, in, out, err, command);
   } catch (const UsageError& error) {
-    err << "qorv-host: " << error.what() << '\n' << kUsage;
+    err << "qorv-host: " << error.what() << '\n' << (command ? UsageOf(*command) : Usage());
     return kUsageError;
   } catch (const std::exception& error) {
     out.flush();

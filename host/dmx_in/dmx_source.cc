@@ -1,5 +1,6 @@
 #include "host/dmx_in/dmx_source.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <stdexcept>
@@ -20,24 +21,31 @@ bool ReadNumber(std::string_view text, Number highest, Number& number) {
   return true;
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 DmxSource ParseDmxSource(std::string_view text) {
-  const auto malformed = [&] {
-    return std::invalid_argument("--dmx-in " + std::string(text) +
-                                 ": expected ola:UNIVERSE or ola:UNIVERSE@PORT");
+  const auto wrong = [&](std::string_view what) {
+    return std::invalid_argument("--dmx-in " + std::string(text) + ": " + std::string(what));
   };
-  if (!text.starts_with(kScheme)) throw malformed();
+  if (!text.starts_with(kScheme)) throw wrong("expected ola:UNIVERSE or ola:UNIVERSE@PORT");
   const std::string_view rest = text.substr(kScheme.size());
   const size_t at = rest.find('@');
+  const std::string_view universe = rest.substr(0, at);
+  const std::string_view port = at == std::string_view::npos ? "" : rest.substr(at + 1);
+  if (!AllDigits(universe) || (at != std::string_view::npos && !AllDigits(port))) {
+    throw wrong("expected ola:UNIVERSE or ola:UNIVERSE@PORT");
+  }
   DmxSource source;
-  if (!ReadNumber(rest.substr(0, at), std::numeric_limits<uint32_t>::max(), source.universe)) {
-    throw malformed();
+  if (!ReadNumber(universe, std::numeric_limits<uint32_t>::max(), source.universe)) {
+    throw wrong("universe must be 0 to 4294967295");
   }
   if (at != std::string_view::npos &&
-      (!ReadNumber(rest.substr(at + 1), std::numeric_limits<uint16_t>::max(), source.port) ||
-       source.port == 0)) {
-    throw malformed();
+      (!ReadNumber(port, std::numeric_limits<uint16_t>::max(), source.port) || source.port == 0)) {
+    throw wrong("port must be 1 to 65535");
   }
   return source;
 }

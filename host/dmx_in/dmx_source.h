@@ -17,8 +17,9 @@ struct DmxSource {
   bool operator==(const DmxSource&) const = default;
 };
 
-// Reads the command line's "ola:UNIVERSE" or "ola:UNIVERSE@PORT" (decimal numbers, port 1 to
-// 65535). Throws std::invalid_argument, saying what is wrong, for anything else.
+// Reads the command line's "ola:UNIVERSE" or "ola:UNIVERSE@PORT" (decimal numbers, universe
+// 0 to 4294967295, port 1 to 65535). Throws std::invalid_argument, saying what is wrong, for
+// anything else.
 DmxSource ParseDmxSource(std::string_view text);
 
 // "127.0.0.1:9010", the daemon's address as messages name it.

@@ -12,16 +12,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 
 #include "host/dmx_in/dmx_source.h"
+#include "host/dmx_in/ola_frame.h"
 #include "host/objects/dmx_universe.h"
 
 namespace qorv::host {
 namespace {
 
 constexpr time_t kRetrySeconds = 2;
+// A daemon answers a registration within milliseconds; a peer that has not within this long
+// is not one.
+constexpr time_t kAnswerSeconds = 2;
 // The loopback interface completes a connection within microseconds; a daemon that does not
 // take it within this long counts as not answering.
 constexpr int kConnectMilliseconds = 250;
@@ -55,6 +60,14 @@ std::unique_ptr<ola::network::TCPSocket> ConnectAtOnce(uint16_t port) {
   return connection;
 }
 
+// The connection is readable for the event loop only once `bytes` have come: until the peer
+// has proven to be a daemon, the whole message it has begun, so that a half message waits
+// without a busy loop; afterwards any byte.
+void ReadableFrom(int fd, size_t bytes) {
+  const int lowest = static_cast<int>(bytes);
+  setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &lowest, sizeof lowest);
+}
+
 }  // namespace
 
 OlaLink::OlaLink(uint16_t port, std::vector<Universe> universes, Listener listener)
@@ -71,7 +84,7 @@ void OlaLink::Start() {
                    Universes() +
                    "); olad must run (olad -f, or the ola service); trying again every " +
                    std::to_string(kRetrySeconds) + " s");
-  Retry();
+  SetTimer(kRetrySeconds, Repeat::kYes);
 }
 
 bool OlaLink::Connect() {
@@ -81,10 +94,11 @@ bool OlaLink::Connect() {
   if (!client->Setup()) return false;
   socket_ = std::move(socket);
   client_ = std::move(client);
+  proven_ = false;
   client_->SetDMXCallback(ola::NewCallback(this, &OlaLink::OnDmx));
   socket_watch_ = platform::ui::DescriptorWatch(socket_->ReadDescriptor(), POLLIN,
                                                 [this](short) { OnReadable(); });
-  StopRetrying();
+  SetTimer(kAnswerSeconds, Repeat::kNo);
   Register();
   return true;
 }
@@ -102,10 +116,14 @@ void OlaLink::OnRegistered(uint64_t connection, uint32_t universe, int slot,
                            const ola::client::Result& result) {
   if (connection != connection_ || !client_) return;
   if (!result.Success()) {
+    // Before a daemon has answered, a failure is the client's own: the peer is gone or
+    // silent, which its connection's end or the answer's deadline reports.
+    if (!proven_) return;
     listener_.report("dmx-in: OLA on " + OlaAddress(port_) + " refused universe " +
                      std::to_string(universe) + ": " + result.Error());
     return;
   }
+  Prove();
   ++registered_;
   // The universe's values from before this registration come with the answer to a fetch.
   client_->FetchDMX(universe, ola::NewSingleCallback(this, &OlaLink::OnFetched, connection_));
@@ -127,26 +145,80 @@ void OlaLink::OnFetched(uint64_t connection, const ola::client::Result& result,
 }
 
 // The daemon's socket is readable: a hang-up or an end of file means the daemon went
-// away; otherwise OLA's client reads what came. Frames are handed on only once that read
-// has ended, so a plug-in that lets events run while it handles one never reads from
-// inside OLA's own read.
+// away; otherwise OLA's client reads what came. A peer not yet proven gets to the client
+// only one whole message of the daemon's protocol at a time: OLA's client reads anything
+// else into nothing, over and over. Frames are handed on only once that read has ended, so
+// a plug-in that lets events run while it handles one never reads from inside OLA's own read.
 void OlaLink::OnReadable() {
-  if (socket_->IsClosed()) {
-    Disconnect();
-    listener_.report("dmx-in: OLA on " + OlaAddress(port_) +
-                     " stopped; keeping the last DMX values, trying again every " +
-                     std::to_string(kRetrySeconds) + " s");
-    Retry();
-    return;
-  }
+  if (proven_ && socket_->IsClosed()) return ConnectionEnded();
+  if (!proven_ && !WholeMessageWaits()) return;
   socket_->PerformRead();
+  // The client closes a connection whose message it could not take.
+  if (!socket_->ValidReadDescriptor()) return ConnectionEnded();
   listener_.after_read();
 }
 
-void OlaLink::OnRetryTime() {
+// Whether a whole message of the daemon's protocol waits at the head of the input; ends the
+// connection when none can come.
+bool OlaLink::WholeMessageWaits() {
+  std::array<uint8_t, 4 + kMostOlaBytesBeforeAnswer> head;
+  const ssize_t got =
+      recv(socket_->ReadDescriptor(), head.data(), head.size(), MSG_PEEK | MSG_DONTWAIT);
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+  const OlaFrameCheck check = got > 0 ? CheckOlaFrame({head.data(), static_cast<size_t>(got)})
+                                      : OlaFrameCheck{OlaFrameCheck::Verdict::kForeign, 0};
+  switch (check.verdict) {
+    case OlaFrameCheck::Verdict::kComplete:
+      return true;
+    case OlaFrameCheck::Verdict::kIncomplete:
+      ReadableFrom(socket_->ReadDescriptor(), check.bytes_needed);
+      return false;
+    case OlaFrameCheck::Verdict::kForeign:
+      ConnectionEnded();
+      return false;
+  }
+  return false;
+}
+
+// The first answer to a registration proves the peer a daemon: from now on OLA's client
+// reads the connection as it comes.
+void OlaLink::Prove() {
+  if (proven_) return;
+  proven_ = true;
+  said_not_ola_ = false;
+  StopTimer();
+  ReadableFrom(socket_->ReadDescriptor(), 1);
+}
+
+// A connection ended: a daemon that had answered stopped; a peer that had not is no daemon.
+// Either is said once, until a daemon answers again.
+void OlaLink::ConnectionEnded() {
+  const bool was_daemon = proven_;
+  Disconnect();
+  if (was_daemon) {
+    listener_.report("dmx-in: OLA on " + OlaAddress(port_) +
+                     " stopped; keeping the last DMX values, trying again every " +
+                     std::to_string(kRetrySeconds) + " s");
+  } else if (!said_not_ola_) {
+    said_not_ola_ = true;
+    listener_.report("dmx-in: the program on " + OlaAddress(port_) +
+                     " takes the connection but does not answer as an OLA daemon (universe " +
+                     Universes() + "); is the port right? olad's is 9010 unless started with " +
+                     "-r PORT; trying again every " + std::to_string(kRetrySeconds) + " s");
+  }
+  SetTimer(kRetrySeconds, Repeat::kYes);
+}
+
+// Without a connection the timer says when to try again; with an unproven one, that the
+// registration's answer is overdue.
+void OlaLink::OnTimer() {
   uint64_t expirations = 0;
   (void)!read(timer_.get(), &expirations, sizeof expirations);
-  Connect();
+  if (!client_) {
+    Connect();
+  } else if (!proven_) {
+    ConnectionEnded();
+  }
 }
 
 void OlaLink::Disconnect() {
@@ -159,15 +231,18 @@ void OlaLink::Disconnect() {
   registered_ = 0;
 }
 
-void OlaLink::Retry() {
-  const itimerspec every{.it_interval = {.tv_sec = kRetrySeconds, .tv_nsec = 0},
-                         .it_value = {.tv_sec = kRetrySeconds, .tv_nsec = 0}};
-  timerfd_settime(timer_.get(), 0, &every, nullptr);
-  timer_watch_ =
-      platform::ui::DescriptorWatch(timer_.get(), POLLIN, [this](short) { OnRetryTime(); });
+void OlaLink::SetTimer(time_t seconds, Repeat repeat) {
+  const itimerspec when{
+      .it_interval = {.tv_sec = repeat == Repeat::kYes ? seconds : 0, .tv_nsec = 0},
+      .it_value = {.tv_sec = seconds, .tv_nsec = 0}};
+  timerfd_settime(timer_.get(), 0, &when, nullptr);
+  if (!timer_watch_.active()) {
+    timer_watch_ =
+        platform::ui::DescriptorWatch(timer_.get(), POLLIN, [this](short) { OnTimer(); });
+  }
 }
 
-void OlaLink::StopRetrying() {
+void OlaLink::StopTimer() {
   timer_watch_.Reset();
   const itimerspec never{};
   timerfd_settime(timer_.get(), 0, &never, nullptr);

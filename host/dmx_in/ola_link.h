@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <span>
@@ -29,7 +30,10 @@ namespace qorv::host {
 // a retry timer are descriptors of the user-interface thread's event loop, so frames
 // arrive between that thread's other events and nothing waits for the daemon. Without a
 // daemon, and after the daemon went away, it tries again every two seconds; it says so
-// once, and says which universes it takes each time it has registered them.
+// once, and says which universes it takes each time it has registered them. A peer counts
+// as a daemon only once it has answered a registration, within two seconds; until then
+// OLA's client reads from it only whole messages of the daemon's protocol, and a peer that
+// sends anything else, closes or stays silent is left, said once, and tried again later.
 class OlaLink {
  public:
   // A universe of the daemon and the slot its frames go to (0 for the host's channels
@@ -66,10 +70,14 @@ class OlaLink {
                  const ola::client::DMXMetadata& metadata, const ola::DmxBuffer& buffer);
   void OnDmx(const ola::client::DMXMetadata& metadata, const ola::DmxBuffer& buffer);
   void OnReadable();
-  void OnRetryTime();
+  bool WholeMessageWaits();
+  void Prove();
+  void ConnectionEnded();
+  void OnTimer();
   void Disconnect();
-  void Retry();
-  void StopRetrying();
+  enum class Repeat { kNo, kYes };
+  void SetTimer(time_t seconds, Repeat repeat);
+  void StopTimer();
   std::string Universes() const;
 
   uint16_t port_;
@@ -78,6 +86,9 @@ class OlaLink {
   // Counts connections, so that an answer meant for a closed one is told apart.
   uint64_t connection_ = 0;
   size_t registered_ = 0;
+  // Whether the peer has answered a registration on this connection.
+  bool proven_ = false;
+  bool said_not_ola_ = false;
   std::unique_ptr<ola::network::TCPSocket> socket_;
   std::unique_ptr<ola::client::OlaClient> client_;
   platform::ui::DescriptorWatch socket_watch_;

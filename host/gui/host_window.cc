@@ -33,20 +33,6 @@ constexpr std::string_view kMediaDeviceType = "VidmoorPlugin";
 constexpr std::string_view kStageExtension = ".stg";
 constexpr const char* kTakeBackTitle = "Letzten Import zurücknehmen";
 
-// The names of the libraries in Plugins\, without ".dll", in order.
-std::set<std::string> InstalledPlugins() {
-  std::set<std::string> names;
-  std::error_code error;
-  for (const auto& entry :
-       fs::directory_iterator(platform::winpath::ToHost(kPluginFolder), error)) {
-    const std::string file = entry.path().filename().string();
-    if (file.size() > 4 && EqualIgnoringCase(file.substr(file.size() - 4), ".dll")) {
-      names.insert(file.substr(0, file.size() - 4));
-    }
-  }
-  return names;
-}
-
 // The start address of the project's first media device, else channel 1.
 int32_t MediaStartAddress(const Project& project) {
   for (const Device& device : project.devices) {

@@ -1,6 +1,10 @@
 #include "host/prefix/host_layout.h"
 
+#include <filesystem>
+
+#include "platform/files/winpath.h"
 #include "platform/processes/environ.h"
+#include "platform/text/textcase.h"
 
 namespace qorv::host {
 namespace {
@@ -11,6 +15,22 @@ constexpr std::string_view kSettingsFolder = "Fennoria\\Quorvane";
 
 std::string PluginFile(std::string_view name) {
   return Join(kPluginFolder, std::string(name) + ".dll");
+}
+
+std::set<std::string> InstalledPlugins() {
+  constexpr std::string_view kLibrary = ".dll";
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(platform::winpath::ToHost(kPluginFolder), error)) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() > kLibrary.size() &&
+        platform::textcase::EqualIgnoringCase(file.substr(file.size() - kLibrary.size()),
+                                              kLibrary)) {
+      names.insert(file.substr(0, file.size() - kLibrary.size()));
+    }
+  }
+  return names;
 }
 
 std::string UserSettingsFile() {

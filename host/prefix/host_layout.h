@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ inline constexpr std::string_view kSystemFolder = "C:\\windows\\system32";
 
 // The library file of a plug-in by its name: Plugins\<name>.dll.
 std::string PluginFile(std::string_view name);
+
+// The names of the plug-in libraries installed in Plugins\ of the prefix in use (QORV_PREFIX),
+// without ".dll", in order; none when there is no such folder.
+std::set<std::string> InstalledPlugins();
 
 // The host's settings files under special folders 26 and 35.
 std::string UserSettingsFile();

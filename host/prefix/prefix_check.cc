@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "host/prefix/host_layout.h"
@@ -45,7 +46,15 @@ std::string PrefixProblem() {
 std::string PluginProblem(std::string_view name) {
   const std::string file = PluginFile(name);
   if (!fs::is_regular_file(platform::winpath::ToHost(file))) {
-    return "the prefix has no " + file + "; to install the plug-ins, " + InitPrefixAdvice();
+    const std::set<std::string> installed = InstalledPlugins();
+    if (installed.empty()) {
+      return "the prefix has no " + file + "; to install the plug-ins, " + InitPrefixAdvice();
+    }
+    std::string names;
+    for (const std::string& installed_name : installed) {
+      names += (names.empty() ? "" : ", ") + installed_name;
+    }
+    return "the prefix has no " + file + "; the installed plug-ins are " + names;
   }
   std::string kind;
   std::ifstream(BuildKindFile()) >> kind;

@@ -14,7 +14,8 @@ void RecordBuildKind();
 // The prefix has not been laid out.
 std::string PrefixProblem();
 
-// Plugins\<name>.dll is not installed, or was installed by the other kind of build.
+// Plugins\<name>.dll is not installed (the message names the plug-ins that are), or was
+// installed by the other kind of build.
 std::string PluginProblem(std::string_view name);
 
 }  // namespace qorv::host

@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kTools = "C:\\Program Files\\GnuWin32\\bin\\";
 const std::string kSettingsFile = "C:\\Program Files\\Quorvane\\Plugins\\Carrovan.ini";
@@ -252,22 +253,30 @@ TEST_F(QorvHostProgramTest, ErrorsSayWhatFailedAndSetTheExitStatus) {
   const std::string usage = "usage: qorv-host";
   const std::string empty = "the prefix folder name is empty";
   const std::string init = "; to make one, run: qorv-host init-prefix \"" + none + "\"";
+  const std::string bare = (work() / "bare").string();
+  fs::create_directories(work() / "bare" / "drive_c");
   const std::string missing_plugin =
       "line 1: load Missing: the prefix has no C:\\Program Files\\Quorvane\\Plugins\\Missing.dll;"
+      " the installed plug-ins are Carrovan, VidmoorPlugin";
+  const std::string no_plugins =
+      "line 1: load Carrovan: the prefix has no C:\\Program Files\\Quorvane\\Plugins\\Carrovan.dll;"
       " to install the plug-ins, run: qorv-host init-prefix \"" +
-      made + "\"";
+      bare + "\"";
   const CommandCase cases[] = {
-      {{}, "", 2, "", usage},
-      {{"run"}, "", 2, "", usage},
-      {{"init-prefix"}, "", 2, "", usage},
-      {{"init-prefix", "x", "--demo"}, "", 2, "", usage},
-      {{"demo", "--kept"}, "", 2, "", usage},
-      {{"launch"}, "", 2, "", usage},
-      {{"gui", "--prefix"}, "", 2, "", usage},
-      {{"gui", "now"}, "", 2, "", usage},
-      {{"--prefix"}, "", 2, "", usage},
+      {{}, "", 2, "", "no command given"},
+      {{"run"}, "", 2, "", "run needs a script, or - for standard input"},
+      {{"run", "a", "b"}, "", 2, "", "run: unexpected b"},
+      {{"init-prefix"}, "", 2, "", "init-prefix needs the prefix folder"},
+      {{"init-prefix", "x", "--demo"}, "", 2, "", "init-prefix: unexpected --demo"},
+      {{"demo", "--kept"}, "", 2, "", "demo: unexpected --kept"},
+      {{"launch"}, "", 2, "", "unknown command launch"},
+      {{"gui", "--prefix"}, "", 2, "", "--prefix needs a folder"},
+      {{"gui", "now"}, "", 2, "", "gui: unexpected now"},
+      {{"--prefix"}, "", 2, "", "--prefix needs a folder"},
       {{"run", "--dmx-in", "ola:x", "-"}, "", 2, "", "--dmx-in ola:x: expected ola:UNIVERSE"},
-      {{"run", "--dmx-in", "ola:1@70000", "-"}, "", 2, "", "expected ola:UNIVERSE"},
+      {{"run", "--dmx-in", "ola:1@99999", "-"}, "", 2, "", "ola:1@99999: port must be 1 to 65535"},
+      {{"run", "--dmx-in", "ola:1@0", "-"}, "", 2, "", "ola:1@0: port must be 1 to 65535"},
+      {{"run", "--dmx-in", "ola:4294967296", "-"}, "", 2, "", "universe must be 0 to 4294967295"},
       {{"run", "--dmx-in", "artnet:1", "-"}, "", 2, "", "expected ola:UNIVERSE"},
       {{"run", "-", "--dmx-in"}, "", 2, "", "--dmx-in needs ola:UNIVERSE"},
       {{"run", "--dmx-in", "ola:1", "--dmx-in", "ola:2", "--dmx-in", "ola:3", "--dmx-in", "ola:4",
@@ -275,8 +284,8 @@ TEST_F(QorvHostProgramTest, ErrorsSayWhatFailedAndSetTheExitStatus) {
        "",
        2,
        "",
-       "--dmx-in may be given at most 4 times"},
-      {{"run", "--dmx-in", "ola:1"}, "", 2, "", usage},
+       "--dmx-in ola:5: at most 4 universes"},
+      {{"run", "--dmx-in", "ola:1"}, "", 2, "", "run needs a script"},
       {{"gui", "--dmx-in", "ola:1@"}, "", 2, "", "expected ola:UNIVERSE"},
       {{"--help"}, "", 0, "--dmx-in ola:UNIVERSE[@PORT]", ""},
       {{"--prefix", "", "run", "-"}, "", 2, "", empty},
@@ -289,6 +298,7 @@ TEST_F(QorvHostProgramTest, ErrorsSayWhatFailedAndSetTheExitStatus) {
       {{"--prefix", none, "run", "-"}, "echo x", 3, "", "run: no prefix in " + none + init},
       {{"init-prefix", file}, "", 3, "", "init-prefix: " + file + " is a file, not a folder"},
       {{"--prefix", made, "run", "-"}, "load Missing", 1, "", missing_plugin},
+      {{"--prefix", bare, "run", "-"}, "load Carrovan", 1, "", no_plugins},
       {{"--prefix", made, "run", "-"},
        "echo a\ncat C:\\windows",
        1,
@@ -315,7 +325,44 @@ TEST_F(QorvHostProgramTest, ErrorsSayWhatFailedAndSetTheExitStatus) {
     if (c.status == 0) {
       EXPECT_EQ(run.err, "") << shown;
     }
+    // A usage error says what was wrong in one line, then shows the usage.
+    if (c.status == 2) {
+      const std::vector<std::string> lines = Lines(run.err);
+      ASSERT_GE(lines.size(), 2u) << shown;
+      EXPECT_THAT(lines[0], ::testing::StartsWith("qorv-host: ")) << shown;
+      EXPECT_THAT(lines[0], HasSubstr(c.err)) << shown;
+      EXPECT_THAT(lines[1], ::testing::StartsWith("usage: qorv-host ")) << shown;
+    }
   }
+}
+
+// Every command answers --help (or -h) with its own usage and what it does, on standard
+// output, and does nothing else: gui opens no window, init-prefix lays out nothing.
+TEST_F(QorvHostProgramTest, EveryCommandAnswersHelp) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string usage;
+  } cases[] = {
+      {{"run", "--help"},
+       "usage: qorv-host [--prefix DIR] run [--dmx-in ola:UNIVERSE[@PORT]]... "
+       "SCRIPT|-\n"},
+      {{"--prefix", prefix().string(), "run", "-", "-h"}, "usage: qorv-host [--prefix DIR] run "},
+      {{"init-prefix", (work() / "new").string(), "--help"},
+       "usage: qorv-host init-prefix DIR [--example]\n"},
+      {{"demo", "--help"}, "usage: qorv-host demo [--keep]\n"},
+      {{"gui", "--dmx-in", "--help"}, "usage: qorv-host gui [--prefix DIR] [--dmx-in "},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    const ProgramRun run = RunQorvHost(c.arguments, "echo ran", work());
+    EXPECT_EQ(run.status, 0) << shown << run.err;
+    EXPECT_EQ(run.err, "") << shown;
+    EXPECT_THAT(run.out, ::testing::StartsWith(c.usage)) << shown;
+    EXPECT_THAT(run.out, HasSubstr("Exit status: 0 success")) << shown;
+    EXPECT_THAT(run.out, Not(HasSubstr("ran"))) << shown;
+    EXPECT_THAT(run.out, Not(HasSubstr("\n       qorv-host "))) << shown << " shows its own usage";
+  }
+  EXPECT_FALSE(fs::exists(work() / "new"));
 }
 
 TEST_F(QorvHostProgramTest, PlugInsOfTheOtherKindOfBuildAskForInitPrefix) {

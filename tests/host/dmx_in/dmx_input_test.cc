@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/dmx_in/ola_frame.h"
 #include "host/prefix/prefix_builder.h"
 #include "host/script/script_runner.h"
 #include "platform/ui/event_loop.h"
@@ -342,6 +344,49 @@ TEST(DmxSourceTest, ReadsOlaUniversesWithAnOptionalPort) {
     } else {
       EXPECT_THROW(ParseDmxSource(c.text), std::invalid_argument) << c.text;
     }
+  }
+}
+
+// The head of a connection's input, as a peek gives it, against what a daemon sends before
+// its answer: each message a four-byte header (version 1 in the top bits, the body's length
+// below, the machine's byte order) and its body.
+TEST(OlaFrameTest, OnlyWholeMessagesOfTheDaemonsProtocolGoToTheClient) {
+  using Verdict = OlaFrameCheck::Verdict;
+  const auto header = [](uint32_t version, uint32_t length) {
+    const uint32_t word = version << 28 | length;
+    std::vector<uint8_t> bytes(4);
+    std::memcpy(bytes.data(), &word, 4);
+    return bytes;
+  };
+  const auto with_body = [](std::vector<uint8_t> bytes, size_t length) {
+    bytes.resize(bytes.size() + length, 0x08);
+    return bytes;
+  };
+  const struct {
+    std::string name;
+    std::vector<uint8_t> head;
+    OlaFrameCheck expected;
+  } cases[] = {
+      {"nothing yet", {}, {Verdict::kIncomplete, 4}},
+      {"half a header", {0x06, 0x00}, {Verdict::kIncomplete, 4}},
+      {"a header alone", header(1, 6), {Verdict::kIncomplete, 10}},
+      {"a body short by one", with_body(header(1, 6), 5), {Verdict::kIncomplete, 10}},
+      {"a whole message", with_body(header(1, 6), 6), {Verdict::kComplete, 10}},
+      {"a message and the next begun", with_body(header(1, 6), 9), {Verdict::kComplete, 10}},
+      {"the longest before the answer",
+       with_body(header(1, 4096), 4096),
+       {Verdict::kComplete, 4100}},
+      {"longer than that", header(1, 4097), {Verdict::kForeign, 0}},
+      {"an empty body", header(1, 0), {Verdict::kForeign, 0}},
+      {"version 0", with_body(header(0, 6), 6), {Verdict::kForeign, 0}},
+      {"version 2", with_body(header(2, 6), 6), {Verdict::kForeign, 0}},
+      {"a greeting", {'2', '2', '0', ' ', 'r', 'e', 'a', 'd', 'y'}, {Verdict::kForeign, 0}},
+      {"a web server's answer", {'H', 'T', 'T', 'P', '/', '1'}, {Verdict::kForeign, 0}},
+  };
+  for (const auto& c : cases) {
+    const OlaFrameCheck check = CheckOlaFrame(c.head);
+    EXPECT_EQ(check.verdict, c.expected.verdict) << c.name;
+    EXPECT_EQ(check.bytes_needed, c.expected.bytes_needed) << c.name;
   }
 }
 
