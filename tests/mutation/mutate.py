@@ -114,8 +114,9 @@ def closing_paren(code, open_index):
     return None
 
 
-def faults_of_line(line):
-    """(kind, mutated line) for each fault this line can take."""
+def faults_of_line(line, starts_statement=True):
+    """(kind, mutated line) for each fault this line can take; a call is dropped only from a
+    line that starts its statement."""
     stripped = line.strip()
     if not stripped or stripped.startswith(("#", "//", "/*", "*")):
         return []
@@ -134,7 +135,7 @@ def faults_of_line(line):
     for match in NUMBER.finditer(code):
         value = int(match.group(1))
         faults.append(("constant", line[: match.start()] + str(value + 1) + line[match.end() :]))
-    if CALL_STATEMENT.match(code) and not stripped.startswith(("return", "delete", "throw")):
+    if starts_statement and CALL_STATEMENT.match(code) and not stripped.startswith(("return", "delete", "throw")):
         indent = line[: len(line) - len(line.lstrip())]
         faults.append(("dropped call", indent + ";"))
     return faults
@@ -145,7 +146,9 @@ def mutants_of(repo, path, line_numbers):
     found = []
     for number in sorted(line_numbers):
         if 1 <= number <= len(lines):
-            for kind, mutated in faults_of_line(lines[number - 1]):
+            previous = lines[number - 2].strip() if number > 1 else ""
+            starts_statement = previous == "" or previous.endswith((";", "{", "}", ":")) or previous.startswith(("//", "#"))
+            for kind, mutated in faults_of_line(lines[number - 1], starts_statement):
                 found.append(Mutant(path, number, kind, lines[number - 1], mutated))
     return found
 
@@ -180,7 +183,8 @@ def covering_targets(repo, build, path, programs):
             except ValueError:
                 continue
             if folder in relative.parents:
-                match = re.search(r"CMakeFiles/([^/]+)\.dir/", entry.get("output", entry.get("command", "")))
+                # The object's own target, not that of a shared precompiled header.
+                match = re.search(r"-o\s+\S*?CMakeFiles/([^/\s]+)\.dir/", entry.get("command", ""))
                 if match and match.group(1) in programs:
                     targets.add(match.group(1))
         if targets:
