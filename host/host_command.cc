@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 #include "host/demo/demo.h"
@@ -17,7 +18,7 @@
 #include "host/prefix/example_builder.h"
 #include "host/prefix/prefix_builder.h"
 #include "host/prefix/prefix_check.h"
-#include "host/restore/restore_import_command.h"
+#include "host/restore/import_restore.h"
 #include "host/script/contract_error.h"
 #include "host/script/script_runner.h"
 #include "platform/files/winpath.h"
@@ -197,11 +198,29 @@ int RunGuiCommand(const Invocation& call) {
   return gui::RunGui(options.dmx_in, call.err);
 }
 
+// What restore-import --help adds to the command's usage: the backup's layout and what
+// taking it back does.
+constexpr std::string_view kRestoreImportDetails =
+    "\n"
+    "Takes an import of the archiver back. Before it moves anything, an import keeps every\n"
+    "file it replaces in C:\\Program Files\\Quorvane\\Plugins\\Sicherung\\JJJJMMTT-hhmmss\\,\n"
+    "under its full path with the drive letter as the first folder, and lists in Inhalt.txt\n"
+    "each file it replaced (\"ersetzt\") or placed where none was (\"neu\"). The backups of\n"
+    "the last five imports stay.\n"
+    "\n"
+    "restore-import takes the newest backup, or BACKUP (its folder name), puts each replaced\n"
+    "file back, removes each new file that nobody has changed since (a changed one is left\n"
+    "and named), removes the folders the import made once they are empty, and then the\n"
+    "backup. It prints one line per file; the exit status is 3 when anything could not be\n"
+    "put back or was left, and the backup then keeps what it still holds.\n";
+
 int RestoreImportCommand(const Invocation& call) {
   const CommandOptions options = ReadOptions(call.words, true);
   if (!options.dmx_in.empty()) throw UsageError("restore-import takes no --dmx-in");
   if (options.words.size() > 1) throw UsageError("restore-import: unexpected " + options.words[1]);
-  return RunRestoreImport(options.words, call.out, call.err);
+  const std::optional<std::string> backup =
+      options.words.empty() ? std::nullopt : std::optional<std::string>(options.words[0]);
+  return RestoreImport(backup, call.out, call.err).complete() ? 0 : kCommandFailed;
 }
 
 int RunDemoCommand(const Invocation& call) {
