@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/error.h"
+#include "platform/files/file_copy.h"
 #include "platform/files/winpath.h"
 
 namespace qorv::carrovan {
@@ -50,9 +52,15 @@ std::vector<LinkJudgement> JudgeLinks(const fs::path& root) {
   return links;
 }
 
+// A copy that could not be filled is removed, so no cut-off file is placed in the link's stead.
 bool ReplaceByCopy(const fs::path& link, const fs::path& file) {
   std::error_code error;
-  return fs::remove(link, error) && fs::copy_file(file, link, error);
+  if (!fs::remove(link, error)) return false;
+  try {
+    return platform::file_copy::Copy(file, link, true);
+  } catch (const platform::Error&) {
+    return false;
+  }
 }
 
 }  // namespace
