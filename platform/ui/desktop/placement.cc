@@ -11,10 +11,18 @@ constexpr int kCascadeCorner = 24;
 // About one title bar, as Windows steps its cascade.
 constexpr int kCascadeStep = 26;
 
-// The point kept on the screen, so the whole window shows where it fits.
+// The least room the toolkit leaves a bordered window's frame when it shows it (a title bar
+// above, a line on the other sides): a place closer to the screen's edge is moved once the
+// window shows, and the window would not stand where it was put.
+constexpr int kFrameTop = 20;
+constexpr int kFrameSide = 1;
+
+// The point kept on the screen, so the whole window and its frame show where it fits.
 void MoveOnScreen(Fl_Window& window, int x, int y) {
-  window.position(std::clamp(x, 0, std::max(0, Fl::w() - window.w())),
-                  std::clamp(y, 0, std::max(0, Fl::h() - window.h())));
+  const int top = window.border() ? kFrameTop : 0;
+  const int side = window.border() ? kFrameSide : 0;
+  window.position(std::clamp(x, side, std::max(side, Fl::w() - side - window.w())),
+                  std::clamp(y, top, std::max(top, Fl::h() - side - window.h())));
 }
 
 // The window that had the last event, as the toolkit orders its shown windows.

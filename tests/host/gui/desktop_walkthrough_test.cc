@@ -135,8 +135,9 @@ bool OverTheMiddleOf(const Fl_Window& window, const Fl_Window& owner) {
                          window.y() + window.h() <= Fl::h();
   const int dx = window.x() + window.w() / 2 - middle_x;
   const int dy = window.y() + window.h() / 2 - middle_y;
-  const bool centred_x = std::abs(dx) <= 1 || window.x() == 0;
-  const bool centred_y = std::abs(dy) <= 1 || window.y() == 0;
+  // Where centring would leave the screen, the window stops at the room its frame needs.
+  const bool centred_x = std::abs(dx) <= 1 || window.x() <= 1;
+  const bool centred_y = std::abs(dy) <= 1 || window.y() <= 20;
   return on_screen && centred_x && centred_y && window.x() <= middle_x &&
          middle_x < window.x() + window.w() && window.y() <= middle_y &&
          middle_y < window.y() + window.h();
