@@ -84,7 +84,7 @@ bool PumpUntil(const Done& done) {
 class HostWithMediaRemote {
  public:
   explicit HostWithMediaRemote(const std::vector<host::DmxSource>& sources) {
-    host::PrefixBuilder({{QORV_VIDMOOR_PLUGIN}, {}, {}}).Build();
+    host::PrefixBuilder({{QORV_VIDMOOR_PLUGIN}, {}, {}, {}}).Build();
     input_.emplace(
         session_, sources, [](const std::string&) {},
         [](const host::LoadedPlugin&, qorv::com::HRESULT) {});

@@ -35,6 +35,7 @@ void Form::LoadUnloaded() {
 void Form::Show() {
   Load();
   visible_ = true;
+  front_requested_ = true;
 }
 
 void Form::Hide() {
@@ -47,6 +48,7 @@ void Form::Unload() {
   std::erase(LoadedForms(), this);
   loaded_ = false;
   visible_ = false;
+  front_requested_ = false;
   window_state_ = kNormal;
   for (const auto& control : controls_) control->Reset();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/control.h"
@@ -43,12 +44,16 @@ class Form {
   void Load() {
     if (!loaded_) LoadUnloaded();
   }
-  // Modeless: loads when needed, makes visible, returns at once.
+  // Modeless: loads when needed, makes visible, returns at once. A window already shown
+  // comes to the front, over the others.
   void Show();
   // Loads when needed (the form stays hidden).
   void Hide();
   // Nothing when not loaded. Closing through the title bar is an unload too.
   void Unload();
+
+  // Whether Show was called since the backend last asked; asking clears it.
+  bool TakeFrontRequest() { return std::exchange(front_requested_, false); }
 
   // Ignoring case; nullptr when the form has no such control.
   Control* FindControl(std::string_view name) const;
@@ -68,6 +73,7 @@ class Form {
   int client_height_;
   bool loaded_ = false;
   bool visible_ = false;
+  bool front_requested_ = false;
   int window_state_ = kNormal;
   bool min_max_buttons_ = true;
   std::vector<std::unique_ptr<Control>> controls_;

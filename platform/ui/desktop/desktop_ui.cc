@@ -146,6 +146,7 @@ void DesktopUi::ShowWindowOf(Form& form) {
   FormWindow*& window = windows_[&form];
   if (window == nullptr) window = new FormWindow(form, *this);
   window->Refresh();
+  const bool to_front = form.TakeFrontRequest();
   if (!form.visible()) {
     if (window->shown()) window->hide();
     return;
@@ -154,6 +155,8 @@ void DesktopUi::ShowWindowOf(Form& form) {
     cascade_.Place(*window);
     window->show();
     if (!form.min_max_buttons()) DropMinMaxButtons(*window);
+  } else if (to_front) {
+    window->show();  // raises a shown window
   }
   if (form.window_state() == kMinimized && window->visible()) window->iconize();
 }

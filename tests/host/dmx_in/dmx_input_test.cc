@@ -57,7 +57,7 @@ bool PumpUntil(const std::function<bool()>& done, milliseconds timeout = millise
 class DmxInputTest : public PrefixTest {
  protected:
   void SetUp() override {
-    PrefixBuilder({{QORV_VIDMOOR_PLUGIN}, {}, {}}).Build();
+    PrefixBuilder({{QORV_VIDMOOR_PLUGIN}, {}, {}, {}}).Build();
     ASSERT_TRUE(server_.listening());
   }
   // The plug-in's library and its window outlive the session; the next test starts afresh.

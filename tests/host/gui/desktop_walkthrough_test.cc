@@ -42,8 +42,10 @@ using ::testing::ElementsAre;
 using ModalSeen = DesktopDriver::ModalSeen;
 
 constexpr const char* kArchive = R"(C:\Sommerfest.tar.bz2)";
+constexpr const char* kZipArchive = R"(C:\Sommerfest.zip)";
 constexpr const char* kCancelledArchive = R"(C:\Abgebrochen.tar.bz2)";
 constexpr const char* kMusicFolder = R"(C:\Musik-Import)";
+constexpr const char* kZipMusicFolder = R"(C:\Musik-Zip)";
 constexpr int kCarrovanLine = 1;  // the plug-ins are listed by name
 constexpr int kVidmoorLine = 2;
 
@@ -154,6 +156,7 @@ class DesktopWalkthroughTest : public DesktopTest<PrefixTest> {
     ASSERT_EQ(RunQorvHost({"init-prefix", prefix().string(), "--example"}, "", work()).status, 0);
     SetUpArchiver();
     MakeFolder(kMusicFolder);
+    MakeFolder(kZipMusicFolder);
     session_.emplace([](const std::string&) {});
     platform::ui::SetBackend(&desktop());
     window_.emplace(*session_, desktop(), term_errors_);
@@ -203,6 +206,70 @@ class DesktopWalkthroughTest : public DesktopTest<PrefixTest> {
     return shown != nullptr && shown->shown() ? shown : nullptr;
   }
 
+  // "Exportieren", the archive's name typed into the save dialog, the completion box
+  // confirmed; `kind` tells the screenshots apart.
+  void ExportByHand(FormWindow& carrovan, const std::string& archive, const std::string& kind) {
+    SCOPED_TRACE(kind);
+    bool box_centred = false;
+    const auto exported = AnswerModals({
+        {"Zielort wählen",
+         [&](Fl_Window& dialog) {
+           Screenshot(dialog, "walk-save-dialog-" + kind);
+           DesktopDriver::Type(archive + "\n");
+         }},
+        {"fertig",
+         [&](Fl_Window& box) {
+           box_centred = OverTheMiddleOf(box, carrovan);
+           Screenshot(box, "walk-export-done-" + kind);
+           DesktopDriver::PressKey(FL_Enter);
+         }},
+    });
+    DesktopDriver::Click(WidgetNamed(carrovan, "cmdExport"));
+    ASSERT_TRUE(Seen(*exported, 0).opened);
+    EXPECT_EQ(Seen(*exported, 0).title, "Zielort wählen");
+    EXPECT_EQ(Seen(*exported, 1).title, "fertig");
+    EXPECT_THAT(Seen(*exported, 1).boxes, ::testing::Contains("Exportieren abgeschlossen"));
+    EXPECT_TRUE(box_centred) << "a message box opens over the window it belongs to";
+    ASSERT_TRUE(fs::exists(platform::winpath::ToHost(archive)));
+  }
+
+  // "Importieren", the archive chosen by name, the music folder picked from the list, the
+  // completion box; the tracks land in that folder.
+  void ImportByHand(FormWindow& carrovan, const std::string& archive,
+                    const std::string& music_folder, const std::string& kind) {
+    SCOPED_TRACE(kind);
+    const std::string folder_name = platform::winpath::ToHost(music_folder).filename().string();
+    const auto imported = AnswerModals({
+        {"Öffnen", TypeAndEnter(archive)},
+        {"Ordner suchen",
+         [&](Fl_Window& browser) {
+           DesktopDriver::Settle();  // mapped where the open dialog just was: let it be drawn
+           Screenshot(browser, "walk-folder-browser-" + kind);
+           Fl_Browser& folders = *FirstOf<Fl_Browser>(browser);
+           for (int line = 1; line <= folders.size(); ++line) {
+             if (!std::string(folders.text(line)).ends_with(folder_name)) continue;
+             DesktopDriver::ClickLine(folders, line);
+             EXPECT_EQ(folders.value(), line) << "the click picks the music folder";
+           }
+           DesktopDriver::ClickButton(browser, "OK");
+         }},
+        {"Fertig", Press("OK")},
+    });
+    DesktopDriver::Click(WidgetNamed(carrovan, "cmdImport"));
+    ASSERT_TRUE(Seen(*imported, 0).opened);
+    EXPECT_EQ(Seen(*imported, 0).title, "Öffnen") << "Windows' own title when the caller sets none";
+    EXPECT_EQ(Seen(*imported, 1).title, "Ordner suchen");
+    EXPECT_EQ(Seen(*imported, 2).title, "Fertig");
+    EXPECT_THAT(Seen(*imported, 2).boxes,
+                ::testing::Contains("Importieren abgeschlossen, bitte Quorvane neustarten"));
+    // The moves run as detached commands, as on Windows: their files arrive soon after.
+    for (const char* track : {"Einlass.wav", "Walzer.wav", "Finale.wav"}) {
+      const fs::path file = platform::winpath::ToHost(music_folder + "\\" + track);
+      for (int wait = 0; wait < 100 && !fs::exists(file); ++wait) DesktopDriver::Settle();
+      EXPECT_TRUE(fs::exists(file)) << track << " lands in the picked folder";
+    }
+  }
+
   // Escape over the window changes nothing: it stays, and so does what the user entered.
   static void PressEscapeOver(Fl_Window& window) {
     // Into the window, at a corner no control of ours reaches.
@@ -230,27 +297,8 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   ASSERT_NE(carrovan, nullptr);
   EXPECT_LT(carrovan->x(), 60) << "the first form opens near the screen's top-left corner";
   EXPECT_LT(carrovan->y(), 60);
-  bool box_centred = false;
-  const auto exported = AnswerModals({
-      {"Zielort wählen",
-       [](Fl_Window& dialog) {
-         Screenshot(dialog, "walk-save-dialog");
-         DesktopDriver::Type(std::string(kArchive) + "\n");
-       }},
-      {"fertig",
-       [&](Fl_Window& box) {
-         box_centred = OverTheMiddleOf(box, *carrovan);
-         Screenshot(box, "walk-export-done");
-         DesktopDriver::PressKey(FL_Enter);
-       }},
-  });
-  DesktopDriver::Click(WidgetNamed(*carrovan, "cmdExport"));
-  ASSERT_TRUE(Seen(*exported, 0).opened);
-  EXPECT_EQ(Seen(*exported, 0).title, "Zielort wählen");
-  EXPECT_EQ(Seen(*exported, 1).title, "fertig");
-  EXPECT_THAT(Seen(*exported, 1).boxes, ::testing::Contains("Exportieren abgeschlossen"));
-  EXPECT_TRUE(box_centred) << "a message box opens over the window it belongs to";
-  ASSERT_TRUE(fs::exists(platform::winpath::ToHost(kArchive)));
+  ExportByHand(*carrovan, kArchive, "tar");
+  if (HasFatalFailure()) return;
 
   // Closed with its title bar's close button, it opens again from the host.
   Screenshot(*carrovan, "walk-frmMain");
@@ -259,36 +307,7 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   carrovan = OpenPluginWindow(kCarrovanLine, "Carrovan");
   ASSERT_NE(carrovan, nullptr) << "\"Fenster öffnen\" opens a closed window again";
 
-  // Import: the archive chosen by name, the music folder picked from the list.
-  const auto imported = AnswerModals({
-      {"Öffnen", TypeAndEnter(kArchive)},
-      {"Ordner suchen",
-       [](Fl_Window& browser) {
-         DesktopDriver::Settle();  // mapped where the open dialog just was: let it be drawn
-         Screenshot(browser, "walk-folder-browser");
-         Fl_Browser& folders = *FirstOf<Fl_Browser>(browser);
-         for (int line = 1; line <= folders.size(); ++line) {
-           if (!std::string(folders.text(line)).ends_with("Musik-Import")) continue;
-           DesktopDriver::ClickLine(folders, line);
-           EXPECT_EQ(folders.value(), line) << "the click picks the music folder";
-         }
-         DesktopDriver::ClickButton(browser, "OK");
-       }},
-      {"Fertig", Press("OK")},
-  });
-  DesktopDriver::Click(WidgetNamed(*carrovan, "cmdImport"));
-  ASSERT_TRUE(Seen(*imported, 0).opened);
-  EXPECT_EQ(Seen(*imported, 0).title, "Öffnen") << "Windows' own title when the caller sets none";
-  EXPECT_EQ(Seen(*imported, 1).title, "Ordner suchen");
-  EXPECT_EQ(Seen(*imported, 2).title, "Fertig");
-  EXPECT_THAT(Seen(*imported, 2).boxes,
-              ::testing::Contains("Importieren abgeschlossen, bitte Quorvane neustarten"));
-  // The moves run as detached commands, as on Windows: their files arrive soon after.
-  for (const char* track : {"Einlass.wav", "Walzer.wav", "Finale.wav"}) {
-    const fs::path file = platform::winpath::ToHost(std::string(kMusicFolder) + "\\" + track);
-    for (int wait = 0; wait < 100 && !fs::exists(file); ++wait) DesktopDriver::Settle();
-    EXPECT_TRUE(fs::exists(file)) << track << " lands in the picked folder";
-  }
+  ImportByHand(*carrovan, kArchive, kMusicFolder, "tar");
 
   // A long export: the host says what holds it; Escape in the progress window gives up as
   // its "Abbrechen" does, and the box says so.
@@ -350,6 +369,25 @@ TEST_F(DesktopWalkthroughTest, EveryWindowIsReachedFromTheHostsOwnControls) {
   Screenshot(paths_window, "walk-frmPath");
   PressEscapeOver(*carrovan);
   EXPECT_EQ(ReadWindowsFile(SettingsFile()), settings_before);
+
+  // The change kept after all: "Schliessen" asks, "Ja" saves; the next round trip is a zip.
+  DesktopDriver::Click(WidgetNamed(paths_window, "cmdClose"));
+  EXPECT_FALSE(paths->loaded()) << "unchanged, it closes without asking";
+  const auto asked = AnswerModals({{"Änderungen speichern?", Press("Ja")}});
+  DesktopDriver::Click(WidgetNamed(settings_window, "cmdClose"));
+  EXPECT_TRUE(Seen(*asked, 0).opened);
+  EXPECT_FALSE(settings.loaded());
+  EXPECT_EQ(
+      platform::profile::GetString("Settings", "preferred_fileformat", "", 64, SettingsFile()),
+      "zip");
+  // The host's window now stands over Carrovan's: "Fenster öffnen" brings it to the front.
+  carrovan = OpenPluginWindow(kCarrovanLine, "Carrovan");
+  ASSERT_NE(carrovan, nullptr);
+  ExportByHand(*carrovan, kZipArchive, "zip");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(ReadWindowsFile(kZipArchive).substr(0, 4), std::string("PK\3\4"));
+  ImportByHand(*carrovan, kZipArchive, kZipMusicFolder, "zip");
+  DesktopDriver::CloseFromTitleBar(*carrovan);  // done with it; it covers the host's list
 
   // The media remote: the server typed in, connected, switched active, played from the
   // fader boxes and keys.

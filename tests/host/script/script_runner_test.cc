@@ -21,7 +21,7 @@ struct ScriptResult {
 // A prefix with the tests' own plug-in FakeLight installed, and a host session on it.
 class ScriptRunnerTest : public PrefixTest {
  protected:
-  void SetUp() override { PrefixBuilder({{QORV_FAKE_PLUGIN}, {}, {}}).Build(); }
+  void SetUp() override { PrefixBuilder({{QORV_FAKE_PLUGIN}, {}, {}, {}}).Build(); }
 
   ScriptResult Run(const std::string& script) {
     std::ostringstream out;
@@ -142,7 +142,7 @@ TEST_F(ScriptRunnerTest, AStatementThatCannotRunIsReportedAndTheScriptGoesOn) {
 // itself, loading it on first show.
 class ToolWindowScriptTest : public ScriptRunnerTest {
  protected:
-  void SetUp() override { PrefixBuilder({{QORV_VIDMOOR_PLUGIN}, {}, {}}).Build(); }
+  void SetUp() override { PrefixBuilder({{QORV_VIDMOOR_PLUGIN}, {}, {}, {}}).Build(); }
 };
 
 TEST_F(ToolWindowScriptTest, TheHostShowsAndHidesAFormWithoutExternalWindow) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/event_loop.h"
 
@@ -234,6 +235,24 @@ void DesktopDriver::ClickScreenLater(int x, int y) {
     HeldClick(click->x, click->y);
   };
   Fl::add_timeout(kModalPoll, serve, new PendingClick{x, y});
+}
+
+bool DesktopDriver::IsAbove(Fl_Window& upper, Fl_Window& lower) {
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(fl_display, RootWindow(fl_display, fl_screen), &root, &parent, &children,
+                  &count)) {
+    return false;
+  }
+  // From the bottom of the stack to its top.
+  const std::vector<::Window> stack(children, children + count);
+  XFree(children);
+  const auto place = [&](Fl_Window& window) {
+    return std::ranges::find(stack, fl_xid(&window)) - stack.begin();
+  };
+  return place(upper) > place(lower) && place(upper) < static_cast<long>(stack.size());
 }
 
 bool DesktopDriver::Screenshot(Fl_Window& window, const std::filesystem::path& file) {

@@ -55,6 +55,8 @@ class DesktopDriver {
   // runs its own loop once it is open).
   static void ClickScreen(int x, int y);
   static void ClickScreenLater(int x, int y);
+  // Whether `upper` stands over `lower` in the X server's stacking order.
+  static bool IsAbove(Fl_Window& upper, Fl_Window& lower);
   // The window's pixels as a binary PPM; false when they could not be read.
   static bool Screenshot(Fl_Window& window, const std::filesystem::path& file);
   // How many different colours the window shows (a window that drew nothing shows one).

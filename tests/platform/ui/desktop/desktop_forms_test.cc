@@ -88,6 +88,22 @@ TEST_F(DesktopFormsTest, ModelessWindowsCascadeFromTheTopLeftCorner) {
   }
 }
 
+// As "Fenster öffnen" on a window that is open but covered needs: showing it again brings it
+// to the front, where the next click reaches it.
+TEST_F(DesktopFormsTest, ShowingAnOpenWindowBringsItToTheFront) {
+  const com::ComPtr<carrovan::frmMain> main_window = carrovan::frmMain::Instance();
+  FormWindow& first = Shown(*main_window.Get());
+  FormWindow& second = Shown(carrovan::frmConfig::Instance());
+  ASSERT_TRUE(DesktopDriver::IsAbove(second, first));
+  EXPECT_EQ(&Shown(*main_window.Get()), &first) << "the same window, not a new one";
+  EXPECT_TRUE(DesktopDriver::IsAbove(first, second));
+  desktop().Refresh();
+  DesktopDriver::Settle();
+  EXPECT_TRUE(DesktopDriver::IsAbove(first, second)) << "only a Show raises, not a refresh";
+  Shown(carrovan::frmConfig::Instance());
+  EXPECT_TRUE(DesktopDriver::IsAbove(second, first));
+}
+
 TEST_F(DesktopFormsTest, SettingsDialogIsClickedThrough) {
   carrovan::frmConfig& dialog = carrovan::frmConfig::Instance();
   FormWindow& window = Shown(dialog);
