@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/files/profile.h"
@@ -28,7 +27,9 @@ PrefixTest::~PrefixTest() { unsetenv("QORV_PREFIX"); }
 
 std::string ReadHostFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::ostringstream bytes;
+  bytes << file.rdbuf();  // in one copy: the trees compared are tens of megabytes
+  return std::move(bytes).str();
 }
 
 std::string ReadWindowsFile(std::string_view windows_path) {
