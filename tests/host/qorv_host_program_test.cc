@@ -392,6 +392,7 @@ TEST_F(QorvHostProgramTest, APipedRunShowsEachStatementsOutputAtOnceAndKeepsItWh
 }
 
 TEST_F(QorvHostProgramTest, AnInterruptedDemoRemovesItsInstallation) {
+  const qorv::testing::PortLock port_lock(12679);  // before TMPDIR, which names its lock file
   qorv::testing::ScopedEnvironment environment;
   const fs::path temp = work() / "tmp";
   fs::create_directories(temp);

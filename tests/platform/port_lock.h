@@ -11,9 +11,9 @@
 
 namespace qorv::testing {
 
-// Holds a fixed TCP port for one test across every test program on this machine: CTest's
-// resource lock only orders the tests of one run, while other runs (other build trees)
-// may want the same port at the same time. Waits for the lock file's exclusive lock.
+// Holds a fixed TCP port for one test across every test program and run on this machine
+// (other build trees may want the same port at the same time), so that the test program's
+// other tests need not wait. Waits for the lock file's exclusive lock.
 class PortLock {
  public:
   explicit PortLock(uint16_t port)
