@@ -192,7 +192,7 @@ std::string UserSettingsFile() {
 }
 
 std::optional<std::string> FindMachineSettingsFile() {
-  const std::string file = std::string(kSettingsFolder) + "Qorv_Machine_Settings.ini";
+  const std::string file = std::string(kSettingsFolder).append("Qorv_Machine_Settings.ini");
   for (const std::string& folder :
        {modCarrovan::SpecialFolderPath(platform::environ::kCsidlCommonAppData),
         platform::environ::GetVariable("ALLUSERSPROFILE")}) {

@@ -52,7 +52,7 @@ void PrepareSecondInstallation() {
     platform::profile::WriteString(section, key, value, SettingsFile());
   }
   MakeFolder(R"(C:\Shows\Probe)");
-  WriteBytes(std::string(kOtherProjectBase) + ".stg", "[General]\r\nName=Probe\r\n");
+  WriteBytes(std::string(kOtherProjectBase).append(".stg"), "[General]\r\nName=Probe\r\n");
 }
 
 // Runs a script in a session of its own, echoing its statements.

@@ -197,7 +197,7 @@ FlagOutcome FlagUtf8Names(const std::filesystem::path& archive) {
     if (!WriteFlags(fd.get(), write)) return {.problem = "cannot write the archive"};
   }
   if (fsync(fd.get()) != 0) return {.problem = "cannot write the archive"};
-  return {.done = true, .entries_marked = static_cast<int>(writes->size() / 2)};
+  return {.done = true, .entries_marked = static_cast<int>(writes->size() / 2), .problem = {}};
 }
 
 }  // namespace qorv::platform::zip
