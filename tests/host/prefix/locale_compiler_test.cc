@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/processes/child_locale.h"
@@ -71,6 +72,39 @@ TEST_F(LocaleCompilerTest, WithoutAUsableCacheTheLocaleIsCompiledIntoThePrefix) 
   WithoutLocaledef();
   EXPECT_FALSE(CompileChildLocale()) << "neither a cache nor localedef";
   EXPECT_FALSE(fs::exists(InPrefix()));
+}
+
+// The cache folder as XDG names it: $XDG_CACHE_HOME when it is an absolute path, else
+// ~/.cache; with neither, no cache at all.
+TEST_F(LocaleCompilerTest, TheCacheIsWhereTheUsersCacheFolderIs) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> cache_home;
+    bool home;
+    std::optional<fs::path> cached_under;  // relative to the test's folder
+  };
+  const Case cases[] = {
+      {"XDG_CACHE_HOME", (work() / "xdg").string(), true, "xdg"},
+      {"a relative XDG_CACHE_HOME is ignored", "xdg", true, "home/.cache"},
+      {"HOME alone", std::nullopt, true, "home/.cache"},
+      {"neither", std::nullopt, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(child_locale::LocaleFolder());
+    fs::remove_all(work() / "home");
+    fs::remove_all(work() / "xdg");
+    qorv::testing::ScopedEnvironment environment;
+    c.cache_home ? environment.Set("XDG_CACHE_HOME", *c.cache_home)
+                 : environment.Unset("XDG_CACHE_HOME");
+    c.home ? environment.Set("HOME", (work() / "home").string()) : environment.Unset("HOME");
+    ASSERT_TRUE(CompileChildLocale());
+    EXPECT_TRUE(fs::exists(InPrefix() / "LC_CTYPE"));
+    for (const char* place : {"xdg", "home/.cache"}) {
+      const bool expected = c.cached_under && *c.cached_under == place;
+      EXPECT_EQ(fs::exists(work() / place / "qorv-host" / "locale"), expected) << place;
+    }
+  }
 }
 
 }  // namespace
