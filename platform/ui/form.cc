@@ -48,7 +48,6 @@ void Form::Unload() {
   std::erase(LoadedForms(), this);
   loaded_ = false;
   visible_ = false;
-  front_requested_ = false;
   window_state_ = kNormal;
   for (const auto& control : controls_) control->Reset();
 }
