@@ -25,9 +25,7 @@ class LocaleCompilerTest : public PrefixTest {
   fs::path cache() const { return work() / "cache"; }
   static std::string Name() { return child_locale::LocaleName(platform::codepage::AnsiCodePage()); }
   static fs::path InPrefix() { return child_locale::LocaleFolder() / Name(); }
-  fs::path Cached() const { return fs::path(cache()) / "qorv-host" / "locale"; }
-  // What the cache holds, whatever the C library's version is called.
-  Tree CacheTree() const { return fs::exists(Cached()) ? TreeOf(Cached()) : Tree{}; }
+  fs::path Cached() const { return cache() / "qorv-host" / "locale"; }
 
   // A PATH that finds no localedef.
   void WithoutLocaledef() {
